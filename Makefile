@@ -1,0 +1,38 @@
+# Thin wrappers over CMake. Every target first installs the Debian packages that are missing.
+BUILD      ?= build
+SAN_BUILD  ?= build-sanitize
+JOBS       ?= $(shell nproc)
+CMAKE_ARGS ?=
+
+.PHONY: all deps build run setup test test-sanitize bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# Runs the saver: on this display if there is one, else in a private X server with a screenshot.
+run: build
+	@scripts/run-saver $(BUILD)/corvanta
+
+# Opens the setup dialog.
+setup: build
+	@$(BUILD)/corvanta /c
+
+test: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-sanitize: deps
+	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DCORVANTA_BENCH=OFF $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(SAN_BUILD) -j $(JOBS)
+	@ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	@bench/run-all $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD)

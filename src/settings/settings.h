@@ -1,0 +1,43 @@
+// The five settings of the saver, in memory and in CONTROL.INI.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace settings {
+
+inline constexpr char kFile[] = "CONTROL.INI";
+inline constexpr char kSection[] = "Screen Saver:Corvanta";
+
+/// The settings record. Flags are 16-bit: 0 is off, any other value is on (the setup dialog sets
+/// -1). Texts are UTF-8.
+struct Settings {
+    double Scale = 1;              ///< size factor of the craft; 32 x Scale pixels square
+    std::int16_t PWProtected = 0;  ///< the run ends only through the unlock prompt
+    std::string Password;          ///< password verifier (see password.h); empty = no password
+    std::int16_t CheckMessage = 0; ///< shout Message instead of racing calls
+    std::string Message;           ///< the user's own message
+};
+
+/// Loads all five settings from CONTROL.INI. A first start (no PWProtected key, or 9) writes the
+/// default keys. A stored password that is not a verifier counts as no password.
+void LoadSettings(Settings& s);
+
+/// Writes all five keys. Write failures are silent; memory is never changed.
+void SaveSettings(const Settings& s);
+
+/// Writes PWProtected=0, Password=, CheckMessage=0 and Message=, in this order.
+void WriteDefaultSettings();
+
+/// Reads a number from the start of `text`: blanks, tabs and line feeds anywhere are ignored; an
+/// optional sign, digits, one full stop and an exponent (E, optional sign, digits) are taken as
+/// long as they form a number; "&H" and "&O" introduce hexadecimal and octal whole numbers. No
+/// number at the start, or a number too large for a double, reads as 0.
+double LeadingNumber(std::string_view text);
+
+/// `value` as plain decimal text: no exponent, no point for a whole number ("1", "2", "1.5",
+/// "0.5"), and enough digits that it reads back as the same number.
+std::string ScaleText(double value);
+
+}  // namespace settings
