@@ -1,0 +1,221 @@
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "platform/profile.h"
+#include "settings/password.h"
+#include "support/temp_windir.h"
+
+namespace {
+
+using settings::Settings;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string Section(const std::string& body) { return "[Screen Saver:Corvanta]\n" + body; }
+
+Settings Loaded() {
+    Settings s;
+    s.Scale = -42;  // poison, so a test sees what LoadSettings really set
+    s.PWProtected = -42;
+    s.CheckMessage = -42;
+    s.Password = "poison";
+    s.Message = "poison";
+    settings::LoadSettings(s);
+    return s;
+}
+
+TEST(LoadSettings, FirstStartWritesExactlyTheFourDefaultKeysInOrder) {
+    TempWinDir dir;
+    const Settings s = Loaded();
+    EXPECT_EQ(s.Scale, 1);
+    EXPECT_EQ(s.PWProtected, 0);
+    EXPECT_EQ(s.Password, "");
+    EXPECT_EQ(s.CheckMessage, 0);
+    EXPECT_EQ(s.Message, "");
+    EXPECT_EQ(Lines(dir.read()),
+              (std::vector<std::string>{"[Screen Saver:Corvanta]", "PWProtected=0", "Password=",
+                                        "CheckMessage=0", "Message="}));
+}
+
+TEST(LoadSettings, MissingOrNinePWProtectedResetsPasswordAndMessageButKeepsScale) {
+    for (const std::string flag : {"", "PWProtected=9\n", "PWProtected = 9\n"}) {
+        SCOPED_TRACE(flag);
+        TempWinDir dir;
+        const std::string verifier = settings::MakePasswordVerifier("secret");
+        dir.write(Section("Scale=1.5\n" + flag + "Password=" + verifier +
+                          "\nCheckMessage=1\nMessage=Hello\n"));
+        const Settings s = Loaded();
+        EXPECT_EQ(s.Scale, 1.5);
+        EXPECT_EQ(s.PWProtected, 0);
+        EXPECT_EQ(s.Password, "");
+        EXPECT_EQ(s.CheckMessage, 0);
+        EXPECT_EQ(s.Message, "");
+        std::string v;
+        platform::GetPrivateProfileString(settings::kSection, "Password", "x", v, 128, "CONTROL.INI");
+        EXPECT_EQ(v, "");
+        platform::GetPrivateProfileString(settings::kSection, "Message", "x", v, 128, "CONTROL.INI");
+        EXPECT_EQ(v, "");
+    }
+}
+
+TEST(LoadSettings, ScaleIsTheLeadingNumberOfTheStoredText) {
+    struct Case {
+        const char* body;
+        double scale;
+    };
+    for (const Case& c : std::vector<Case>{{"", 1},
+                                            {"Scale=\n", 0},
+                                            {"Scale=abc\n", 0},
+                                            {"Scale=1,5\n", 1},
+                                            {"Scale=1 .5\n", 1.5},
+                                            {"Scale=5\n", 5},
+                                            {"Scale=0.1\n", 0.1},
+                                            {"Scale=-1\n", -1},
+                                            {"Scale=1.5x\n", 1.5}}) {
+        SCOPED_TRACE(c.body);
+        TempWinDir dir;
+        dir.write(Section(std::string(c.body) + "PWProtected=0\n"));
+        EXPECT_EQ(Loaded().Scale, c.scale);
+    }
+}
+
+TEST(LoadSettings, ProtectionNeedsAStoredVerifier) {
+    const std::string verifier = settings::MakePasswordVerifier("secret");
+    struct Case {
+        std::string body;
+        std::int16_t protectedFlag;
+        bool hasPassword;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"PWProtected=1\nPassword=\n", 0, false},
+             {"PWProtected=1\nPassword=" + verifier + "\n", 1, true},
+             {"PWProtected=0\nPassword=" + verifier + "\n", 0, true},
+             {"PWProtected=\nPassword=" + verifier + "\n", 0, true},  // empty reads as 0, no reset
+             {"PWProtected=1\nPassword=tfdsfu\n", 0, false},          // an old scrambled form
+             {"PWProtected=1\nPassword=6:$argon2id$broken\n", 0, false},
+         }) {
+        SCOPED_TRACE(c.body);
+        TempWinDir dir;
+        dir.write(Section(c.body));
+        const Settings s = Loaded();
+        EXPECT_EQ(s.PWProtected, c.protectedFlag);
+        EXPECT_EQ(!s.Password.empty(), c.hasPassword);
+        if (c.hasPassword) {
+            EXPECT_TRUE(settings::PasswordMatches(s.Password, "secret"));
+        }
+        EXPECT_NE(dir.read().find(c.body), std::string::npos) << "a plain load must not rewrite";
+    }
+}
+
+TEST(LoadSettings, TextsComeBackCutTo127Characters) {
+    const std::string ascii(200, 'm');
+    std::string japanese;
+    for (int k = 0; k < 200; ++k) japanese += "\xE3\x81\x82";  // あ
+    for (const std::string& message : {ascii, japanese}) {
+        TempWinDir dir;
+        Settings s;
+        s.CheckMessage = -1;
+        s.Message = message;
+        settings::SaveSettings(s);
+        const Settings back = Loaded();
+        EXPECT_EQ(back.CheckMessage, 1);
+        EXPECT_EQ(back.Message, message.substr(0, message.size() / 200 * 127));
+    }
+}
+
+TEST(LoadSettings, ReadsAShiftJisFile) {
+    TempWinDir dir;
+    // "日本語" in Shift-JIS.
+    dir.write(Section("PWProtected=0\r\nCheckMessage=1\r\nMessage=\x93\xfa\x96\x7b\x8c\xea\r\n"));
+    const Settings s = Loaded();
+    EXPECT_EQ(s.Message, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");
+    EXPECT_EQ(s.CheckMessage, 1);
+}
+
+TEST(SaveSettings, WritesFlagsAsDigitsAndScaleAsPlainDecimal) {
+    struct Case {
+        double scale;
+        std::int16_t flag;
+        const char* scaleText;
+        const char* flagText;
+    };
+    for (const Case& c : std::vector<Case>{
+             {1, -1, "1", "1"}, {2, 0, "2", "0"}, {1.5, 1, "1.5", "1"}, {0.5, -1, "0.5", "1"}}) {
+        TempWinDir dir;
+        Settings s;
+        s.Scale = c.scale;
+        s.PWProtected = c.flag;
+        s.CheckMessage = c.flag;
+        s.Message = "Hi";
+        settings::SaveSettings(s);
+        EXPECT_EQ(Lines(dir.read()),
+                  (std::vector<std::string>{"[Screen Saver:Corvanta]",
+                                            std::string("PWProtected=") + c.flagText, "Password=",
+                                            std::string("CheckMessage=") + c.flagText,
+                                            "Message=Hi", std::string("Scale=") + c.scaleText}));
+    }
+}
+
+TEST(SaveSettings, PasswordRoundTripsWithoutThePlainTextInTheFile) {
+    TempWinDir dir;
+    const std::string plain = "Secret Pass~1";
+    Settings s;
+    s.PWProtected = -1;
+    s.Password = settings::MakePasswordVerifier(plain);
+    settings::SaveSettings(s);
+    settings::SaveSettings(s);  // a second save of the same settings changes nothing
+    const Settings back = Loaded();
+    EXPECT_EQ(back.PWProtected, 1);
+    EXPECT_TRUE(settings::PasswordMatches(back.Password, plain));
+    EXPECT_EQ(settings::PasswordLength(back.Password), 13);
+
+    const std::string file = dir.read();
+    for (int shift = -255; shift <= 255; ++shift) {
+        std::string shifted;
+        for (char ch : plain) shifted += static_cast<char>(static_cast<unsigned char>(ch) + shift);
+        EXPECT_EQ(file.find(shifted), std::string::npos) << "password shifted by " << shift;
+    }
+}
+
+TEST(LeadingNumber, ReadsTheNumberAtTheStart) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    for (const Case& c : std::vector<Case>{{"", 0},         {"abc", 0},     {"1,5", 1},
+                                            {"1 .5", 1.5},   {"\t1\n2", 12}, {"-2", -2},
+                                            {"+3", 3},       {".5", 0.5},    {"1.", 1},
+                                            {"1.2.3", 1.2},  {"1.5E1", 15},  {"2e-1x", 0.2},
+                                            {"1e", 1},       {"1e+", 1},     {"-", 0},
+                                            {"&H1F", 31},    {"&hff", 255},  {"&O17", 15},
+                                            {"&H", 0},       {"1e400", 0},   {"0.49", 0.49}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(settings::LeadingNumber(c.text), c.value);
+    }
+}
+
+TEST(ScaleText, IsPlainDecimalThatReadsBack) {
+    for (double v : {1.0, 2.0, 1.5, 0.5, 0.1, 5.0, 0.0, -1.0, 1.0 / 3.0, 1e20, 1e-7}) {
+        const std::string text = settings::ScaleText(v);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(text.find_first_of("eE"), std::string::npos);
+        EXPECT_EQ(settings::LeadingNumber(text), v);
+    }
+    EXPECT_EQ(settings::ScaleText(1), "1");
+    EXPECT_EQ(settings::ScaleText(1.5), "1.5");
+    EXPECT_EQ(settings::ScaleText(0.5), "0.5");
+}
+
+}  // namespace
