@@ -1,0 +1,115 @@
+#include "race/race.h"
+
+#include <utility>
+
+#include "race/calls.h"
+#include "race/placement.h"
+#include "race/rounding.h"
+#include "race/steering.h"
+
+namespace race {
+
+namespace {
+
+struct Step {
+    double dx = 0;
+    double dy = 0;
+};
+
+// Yacht 0 moves 4 to 5 pixels sideways on every heading; yacht 1 is one pixel slower beating up
+// and one faster running down. Running covers D times the vertical distance of beating.
+Step YachtStep(int heading, int i, double r1, double r2) {
+    const double up = -(V + r2);
+    const double down = (V + r2) * D;
+    switch (heading) {
+        case StbdClose: return {-(4 - i + r1), up};
+        case PortClose: return {4 - i + r1, up};
+        case StbdRun: return {-(4 + i + r1), down};
+        case PortRun: return {4 + i + r1, down};
+        default: return {};
+    }
+}
+
+constexpr int kRowSpeed = 4;       // pixels right per tick
+constexpr int kMotorSpeed = 6;     // pixels up per tick
+constexpr int kMotorPushBack = 4;  // pixels down per craft nearby
+constexpr double kMotorNear = 60;
+
+}  // namespace
+
+Race::Race(RandomSource& random, double scale, TextWidth textWidth, int boxWidth)
+    : Scale(scale), random_(random), textWidth_(std::move(textWidth)) {
+    box_.width = boxWidth;
+}
+
+bool Race::RaceTick(int W, int H) {
+    const Waters w{W, H, Scale};
+    MoveYacht(Yacht0, w);
+    MoveYacht(Yacht1, w);
+    return Fleet[Yacht1].X != 0;
+}
+
+void Race::MoveYacht(int i, const Waters& w) {
+    BoatRecord& b = Fleet[i];
+    if (!IsPlaced(b)) {
+        StartYacht(Fleet, i, w, random_);
+        visible_[i] = true;
+        Shout(StartCall, w.W, w.H);
+    } else {
+        RoundMark(Fleet, i, w);
+        SteerYacht(Fleet, i, w, random_);
+    }
+    const double r1 = random_.Draw();
+    const double r2 = random_.Draw();
+    const Step s = YachtStep(b.Heading, i, r1, r2);
+    picture_[i] = b.Heading;
+    b.X = Moved(b.X, s.dx);
+    b.Y = Moved(b.Y, s.dy);
+    // The prediction uses the unrounded step, rounded once.
+    b.AheadX = Moved(b.X, s.dx * LookAheadTicks);
+    b.AheadY = Moved(b.Y, s.dy * LookAheadTicks);
+}
+
+void Race::SmallCraftTick(int W, int H) {
+    const Waters w{W, H, Scale};
+    MoveRowingBoat(w);
+    MoveMotorBoat(w);
+}
+
+void Race::MoveRowingBoat(const Waters& w) {
+    BoatRecord& b = Fleet[RowingBoat];
+    if (!IsPlaced(b) || b.X > w.W) {
+        PlaceRowingBoat(Fleet, w, random_);
+        visible_[RowingBoat] = true;
+    }
+    b.X = Moved(b.X, kRowSpeed);
+    b.AheadX = Moved(b.X, kRowSpeed * LookAheadTicks);
+    // Four oar positions, two ticks each.
+    FrameStep[RowingBoat] = static_cast<std::int16_t>((FrameStep[RowingBoat] + 1) % 8);
+    picture_[RowingBoat] = FrameStep[RowingBoat] / 2;
+}
+
+void Race::MoveMotorBoat(const Waters& w) {
+    BoatRecord& b = Fleet[MotorBoat];
+    if (!IsPlaced(b) || b.Y < -32 * w.Scale) {
+        PlaceMotorBoat(Fleet, w, random_);
+        visible_[MotorBoat] = true;
+    }
+    b.Y = Moved(b.Y, -kMotorSpeed);
+    b.AheadY = Moved(b.Y, -kMotorSpeed * LookAheadTicks);
+    // Spray frames 6 and 5 alternate; near another craft it throttles back and shows frame 4.
+    FrameStep[MotorBoat] = static_cast<std::int16_t>((FrameStep[MotorBoat] + 1) % 2);
+    picture_[MotorBoat] = FrameStep[MotorBoat] + 5;
+    for (int k : {Yacht0, Yacht1, RowingBoat}) {
+        if (IsNear(Fleet, k, MotorBoat, kMotorNear, w.Scale)) {
+            b.Y = Moved(b.Y, kMotorPushBack);
+            picture_[MotorBoat] = 4;
+        }
+    }
+}
+
+CraftView Race::Craft(int i) const {
+    return {picture_[i], visible_[i], Fleet[i].X, Fleet[i].Y};
+}
+
+}  // namespace race
