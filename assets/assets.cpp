@@ -4,8 +4,8 @@ namespace assets {
 
 QString SailPicture(int heading, int yacht) {
     // In heading-code order; the file names come from assets/tools/make_pictures.py.
-    static const char* const kHeadingNames[kHeadingCount] = {"stbd-close", "port-close",
-                                                              "stbd-run", "port-run"};
+    static const char* const kHeadingNames[kHeadingCount] = {"stbd-close", "port-close", "stbd-run",
+                                                             "port-run"};
     static const char* const kTrimNames[kYachtCount] = {"red", "blue"};
     if (heading < 0 || heading >= kHeadingCount || yacht < 0 || yacht >= kYachtCount) {
         return {};

@@ -18,8 +18,9 @@ inline constexpr char kSetupLogo[] = ":/corvanta/setup-logo.xpm";
 // The About box's logo: 320 x 60, 16 colours.
 inline constexpr char kAboutLogo[] = ":/corvanta/about-logo.xpm";
 
-inline constexpr int kHeadingCount = 4;  // heading codes 0..3: StbdClose, PortClose, StbdRun, PortRun
-inline constexpr int kYachtCount = 2;    // yacht 0 has red trim, yacht 1 blue
+inline constexpr int kHeadingCount =
+    4;                                 // heading codes 0..3: StbdClose, PortClose, StbdRun, PortRun
+inline constexpr int kYachtCount = 2;  // yacht 0 has red trim, yacht 1 blue
 inline constexpr int kBoatFrameCount = 7;
 
 // The built-in sail picture of `yacht` (0 or 1) on `heading` (0..3). 32 x 32, 16 colours,

@@ -3,6 +3,7 @@
 
 The XPM files are committed; the build only reads them. Run this again after changing the
 drawings:  python3 assets/tools/make_pictures.py
+With --check it writes nothing and fails when a committed picture differs from its drawing.
 """
 
 import os
@@ -35,12 +36,22 @@ def pictures():
     yield "about-logo", logos.about_logo()
 
 
-def main():
+def main(check):
     os.makedirs(OUT, exist_ok=True)
+    stale = []
     for name, canvas in pictures():
-        with open(os.path.join(OUT, name + ".xpm"), "w", encoding="ascii", newline="\n") as f:
-            f.write(canvas.to_xpm(name.replace("-", "_")))
+        file = os.path.join(OUT, name + ".xpm")
+        text = canvas.to_xpm(name.replace("-", "_"))
+        if check:
+            if not os.path.exists(file) or open(file, encoding="ascii").read() != text:
+                stale.append(name)
+            continue
+        with open(file, "w", encoding="ascii", newline="\n") as f:
+            f.write(text)
+    for name in stale:
+        print(f"{name}.xpm differs from its drawing: run assets/tools/make_pictures.py")
+    return 1 if stale else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main("--check" in sys.argv[1:]))

@@ -12,15 +12,13 @@
 
 namespace {
 
-QImage Load(const QString& path) {
-    return QImage(path).convertToFormat(QImage::Format_ARGB32);
-}
+QImage Load(const QString& path) { return QImage(path).convertToFormat(QImage::Format_ARGB32); }
 
 const QSet<QRgb>& ClassicPalette() {
-    static const QSet<QRgb> palette = {
-        0xFF000000, 0xFF000080, 0xFF008000, 0xFF008080, 0xFF800000, 0xFF800080,
-        0xFF808000, 0xFFC0C0C0, 0xFF808080, 0xFF0000FF, 0xFF00FF00, 0xFF00FFFF,
-        0xFFFF0000, 0xFFFF00FF, 0xFFFFFF00, 0xFFFFFFFF};
+    static const QSet<QRgb> palette = {0xFF000000, 0xFF000080, 0xFF008000, 0xFF008080,
+                                       0xFF800000, 0xFF800080, 0xFF808000, 0xFFC0C0C0,
+                                       0xFF808080, 0xFF0000FF, 0xFF00FF00, 0xFF00FFFF,
+                                       0xFFFF0000, 0xFFFF00FF, 0xFFFFFF00, 0xFFFFFFFF};
     return palette;
 }
 
