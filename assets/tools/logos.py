@@ -1,8 +1,10 @@
 """The two logo pictures: the setup dialog's one-colour banner and the About box's small
 16-colour plate. Both carry the name "Corvanta" in our own lettering and a sail emblem."""
 
-from raster import PALETTE, Canvas, path
+import math
+
 import lettering
+from raster import PALETTE, Canvas, path
 
 NAME = "Corvanta"
 PEN = 0.17
@@ -21,7 +23,6 @@ def emblem(c, left, top, size, sail, leech, hull, slot=None):
 
 
 def waves(c, left, right, y, amplitude, period, thickness, key):
-    import math
     for x in range(int(left), int(right)):
         centre = y + amplitude * math.sin(2 * math.pi * (x - left) / period)
         for yy in range(int(centre - thickness / 2), int(centre + thickness / 2) + 1):

@@ -82,29 +82,6 @@ class Canvas:
         out.rows = [list(reversed(row)) for row in self.rows]
         return out
 
-    def copy(self):
-        out = Canvas(self.width, self.height)
-        out.rows = [list(row) for row in self.rows]
-        return out
-
-    def outline(self, key, around=None):
-        """Surrounds the opaque shapes (or only keys in `around`) with a one-pixel rim of `key`
-        on the transparent ground, so dark colours still read on the black saver window."""
-        def solid(x, y):
-            k = self.rows[y][x]
-            return k != CLEAR and (around is None or k in around)
-        rim = []
-        for y in range(self.height):
-            for x in range(self.width):
-                if self.rows[y][x] != CLEAR:
-                    continue
-                near = [(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))]
-                if any(0 <= a < self.width and 0 <= b < self.height and solid(a, b)
-                       for a, b in near):
-                    rim.append((x, y))
-        for x, y in rim:
-            self.rows[y][x] = key
-
     def to_xpm(self, name):
         used = sorted({k for row in self.rows for k in row})
         lines = [f"{self.width} {self.height} {len(used)} 1"]
