@@ -17,7 +17,7 @@ build: deps
 
 # Runs the saver: on this display if there is one, else in a private X server with a screenshot.
 run: build
-	@scripts/run-saver $(BUILD)/corvanta
+	@scripts/run-saver $(BUILD)
 
 # Opens the setup dialog.
 setup: build

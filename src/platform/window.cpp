@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -17,9 +18,34 @@ namespace platform {
 namespace {
 constexpr int kRaiseIntervalMs = 500;
 
-std::vector<QPointer<QWidget>>& TopmostWindows() {
-    static std::vector<QPointer<QWidget>> windows;
+// Widgets and plain windows made topmost, oldest first; raising them in this order keeps the
+// later ones (dialogs) above the earlier ones (the saver).
+std::vector<QPointer<QObject>>& TopmostWindows() {
+    static std::vector<QPointer<QObject>> windows;
     return windows;
+}
+
+void Remember(QObject* window) {
+    auto& list = TopmostWindows();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [window](const QPointer<QObject>& w) { return !w || w == window; }),
+               list.end());
+    list.emplace_back(window);
+}
+
+// Raises `object` if it is a visible widget or window; returns whether it was.
+bool RaiseIfVisible(QObject* object) {
+    if (auto* widget = qobject_cast<QWidget*>(object)) {
+        if (!widget->isVisible()) return false;
+        widget->raise();
+        return true;
+    }
+    if (auto* window = qobject_cast<QWindow*>(object)) {
+        if (!window->isVisible()) return false;
+        window->raise();
+        return true;
+    }
+    return false;
 }
 
 void StartRaiseTimer() {
@@ -47,24 +73,30 @@ bool SetWindowPos(QWidget* window, int insertAfter, int x, int y, int cx, int cy
             window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
             if (wasVisible) window->show();
         }
-        auto& list = TopmostWindows();
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [window](const QPointer<QWidget>& w) { return !w || w == window; }),
-                   list.end());
-        list.emplace_back(window);
+        Remember(window);
         if (qApp) StartRaiseTimer();
         if (wasVisible) RaiseTopmostWindows();
     }
     return true;
 }
 
+bool SetWindowPos(QWindow* window, int insertAfter, int x, int y, int cx, int cy, unsigned flags) {
+    if (!window) return false;
+    if (!(flags & SWP_NOMOVE)) window->setPosition(x, y);
+    if (!(flags & SWP_NOSIZE)) window->resize(cx, cy);
+    if (insertAfter == HWND_TOPMOST) {
+        window->setFlag(Qt::WindowStaysOnTopHint, true);
+        Remember(window);
+        if (qApp) StartRaiseTimer();
+        if (window->isVisible()) RaiseTopmostWindows();
+    }
+    return true;
+}
+
 void RaiseTopmostWindows() {
     bool any = false;
-    for (const QPointer<QWidget>& w : TopmostWindows()) {
-        if (w && w->isVisible()) {
-            w->raise();
-            any = true;
-        }
+    for (const QPointer<QObject>& w : TopmostWindows()) {
+        if (w && RaiseIfVisible(w)) any = true;
     }
     if (!any) return;
     // A modal box opened by one of them must not end up beneath it.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class QWidget;
+class QWindow;
 
 namespace platform {
 
@@ -17,6 +18,8 @@ inline constexpr unsigned SWP_NOMOVE = 2;
 /// Without SWP_NOMOVE / SWP_NOSIZE the window is also moved to (x, y) / resized to cx x cy.
 /// Returns true when `window` exists.
 bool SetWindowPos(QWidget* window, int insertAfter, int x, int y, int cx, int cy, unsigned flags);
+/// The same for a plain native window (the saver's surfaces).
+bool SetWindowPos(QWindow* window, int insertAfter, int x, int y, int cx, int cy, unsigned flags);
 
 /// Raises the topmost windows again, in their order. Called on a short timer while any is open;
 /// it lets the saver stay on top also where no window manager honours "stay on top".

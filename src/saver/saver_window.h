@@ -1,0 +1,102 @@
+// frmSaver: the full-screen saver window with its craft pictures, shout box and three timers,
+// the mouse watch and the quit routine.
+#pragma once
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/window.h"
+#include "race/race.h"
+#include "saver/surfaces.h"
+#include "settings/settings.h"
+
+class QScreen;
+
+namespace saver {
+
+class frmSaver : public QObject {
+public:
+    /// The window of a saver run. `settings` and `random` must outlive it. The window is made on
+    /// the primary screen; the other screens get plain black covers.
+    frmSaver(settings::Settings& settings, race::RandomSource& random);
+    ~frmSaver() override;
+
+    /// The saver-mode steps of start-up: topmost, the message fallback, the optional sail icons
+    /// from the Windows directory, the craft size, full screen, the hidden cursor.
+    void PrepareSaverMode();
+
+    // Input on the saver window (and on the covers of other screens).
+    void Form_KeyDown();
+    void Form_MouseDown();
+    void Form_MouseMove();
+
+    void Timer1_Timer();  ///< race tick, every 150 ms
+    void Timer2_Timer();  ///< shout tick, every 2000 ms
+    void Timer3_Timer();  ///< small-craft tick, every 150 ms
+
+    /// Ends the run: the unlock prompt when protected, else the About box, then the end.
+    void QuitSaver();
+    /// The About box, then the cursor restored, then the end of the program. Also the unlock
+    /// prompt's way out after the right password.
+    void EndRunThroughAbout();
+
+    // What the run shares (names as the rest of the program knows them).
+    std::int16_t MouseWatch = 0;
+    platform::POINT SavedCursorPos{};
+    std::int16_t CursorHideCount = 0;
+
+    // Seams, set to the real behaviour; tests replace them to record the order of events.
+    std::function<void()> ShowAboutBox;      ///< shows the About box and waits until it closes
+    std::function<void()> ShowUnlockPrompt;  ///< shows the unlock prompt, focus in its box
+    std::function<void()> EndProgram;        ///< ends the program at once
+
+    // Controls.
+    std::unique_ptr<SaverSurface> surface;            ///< the window itself
+    std::array<PictureWindow*, 4> Image2{};          ///< the four craft on screen
+    ShoutWindow* Picture1 = nullptr;                  ///< the shout box
+    QTimer Timer1, Timer2, Timer3;
+    // Picture stores; element = yacht for the sail sets.
+    std::array<QImage, 2> imgStbdClose, imgPortClose, imgStbdRun, imgPortRun;
+    std::array<QImage, 7> imgBoat;
+
+    race::Race race;
+    /// Side of every craft picture in pixels, from Scale.
+    int CraftSide() const { return craftSide_; }
+    /// The covers of the screens other than the primary one.
+    const std::vector<std::unique_ptr<SaverSurface>>& Covers() const { return covers_; }
+
+private:
+    void LoadSailIcons();
+    void BuildSprites();
+    void ShowCraft(int i);
+    void ShowShoutIfNew();
+    void CoverOtherScreens();
+    int InnerWidth() const;
+    int InnerHeight() const;
+    int TextWidth(std::string_view text) const;
+
+    settings::Settings& settings_;
+    QFontMetrics metrics_;
+    int craftSide_ = 32;
+    bool ending_ = false;
+    std::uint64_t shownShouts_ = 0;
+    // Sprites of the sail sets [heading][yacht] and of the boat frames, at the craft size.
+    std::array<std::array<Sprite, 2>, 4> sails_;
+    std::array<Sprite, 7> boats_;
+    std::array<QPoint, 4> shownAt_;
+    std::vector<std::unique_ptr<SaverSurface>> covers_;
+};
+
+/// The designed place of the shout box, in pixels.
+QRect ShoutBoxDesign();
+
+}  // namespace saver

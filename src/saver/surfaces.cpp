@@ -1,0 +1,121 @@
+#include "saver/surfaces.h"
+
+#include <QBitmap>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <array>
+
+#include "platform/picture.h"
+
+namespace saver {
+
+Sprite MakeSprite(const QImage& picture, int side) {
+    Sprite s;
+    s.image = platform::StretchPicture(picture, side);
+    if (s.image.isNull()) return s;
+    if (s.image.hasAlphaChannel()) {
+        s.shape = QRegion(QBitmap::fromImage(s.image.createAlphaMask()));
+    } else {
+        s.shape = QRegion(0, 0, side, side);
+    }
+    return s;
+}
+
+SaverSurface::SaverSurface(QScreen* screen) {
+    setScreen(screen);
+    setFlags(Qt::Window | Qt::FramelessWindowHint);
+    setGeometry(screen->geometry());
+    setCursor(Qt::BlankCursor);
+}
+
+void SaverSurface::keyPressEvent(QKeyEvent*) {
+    if (onKeyDown) onKeyDown();
+}
+
+void SaverSurface::mousePressEvent(QMouseEvent*) {
+    if (onMouseDown) onMouseDown();
+}
+
+void SaverSurface::mouseMoveEvent(QMouseEvent*) {
+    if (onMouseMove) onMouseMove();
+}
+
+bool SaverSurface::event(QEvent* event) {
+    if (event->type() == QEvent::Close && mayClose && !mayClose()) {
+        event->ignore();
+        return true;
+    }
+    return QWindow::event(event);
+}
+
+void PaintBlackByServer(QWindow* window) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    xcb_connection_t* conn = x11->connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const std::uint32_t black = screen->black_pixel;
+    xcb_change_window_attributes(conn, id, XCB_CW_BACK_PIXEL, &black);
+    xcb_clear_area(conn, 0, id, 0, 0, 0, 0);
+    xcb_flush(conn);
+}
+
+PictureWindow::PictureWindow(QWindow* parent) : QRasterWindow(parent) {
+    setFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+void PictureWindow::SetSprite(const Sprite* sprite) {
+    if (sprite == sprite_) return;
+    sprite_ = sprite;
+    if (!sprite_ || sprite_->image.isNull()) return;
+    if (size() != sprite_->image.size()) resize(sprite_->image.size());
+    setMask(sprite_->shape);
+    update();
+}
+
+void PictureWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (sprite_) p.drawImage(0, 0, sprite_->image);
+}
+
+ShoutWindow::ShoutWindow(QWindow* parent) : QRasterWindow(parent), colour_(Qt::white) {
+    setFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+void ShoutWindow::ShowText(const QString& text, int left, int top, int width, int colour) {
+    text_ = text;
+    colour_ = PaletteColour(colour);
+    if (width < 1) {
+        // A window cannot be zero pixels wide; an empty shout shows nothing.
+        hide();
+        return;
+    }
+    setGeometry(left, top, width, height());
+    if (!isVisible()) show();
+    update();
+}
+
+void ShoutWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(QRect(QPoint(0, 0), size()), Qt::black);
+    p.setPen(colour_);
+    p.setFont(QGuiApplication::font());
+    p.drawText(QRect(QPoint(0, 0), size()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+               text_);
+}
+
+QColor PaletteColour(int index) {
+    static constexpr std::array<QRgb, 16> kPalette = {
+        0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
+        0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    if (index < 0 || index > 15) return QColor(0xFFFFFF);
+    return QColor(kPalette[static_cast<std::size_t>(index)]);
+}
+
+}  // namespace saver

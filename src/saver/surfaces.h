@@ -1,0 +1,82 @@
+// The saver's native windows. The full-screen surface is never painted by the program: the X
+// server fills it black, so no buffer of the screen's size exists. Each picture and the shout
+// box is a small child window of its own with a small buffer, moved by the window system.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRasterWindow>
+#include <QRegion>
+#include <QString>
+#include <QWindow>
+
+#include <functional>
+
+class QScreen;
+
+namespace saver {
+
+/// A picture ready to show: stretched to its size, with the shape of its opaque pixels.
+struct Sprite {
+    QImage image;
+    QRegion shape;
+};
+
+/// `picture` stretched to `side` x `side` without blurring, shaped by its transparency.
+Sprite MakeSprite(const QImage& picture, int side);
+
+/// A borderless black window covering `screen`. Forwards keys, clicks and mouse movement.
+class SaverSurface : public QWindow {
+public:
+    explicit SaverSurface(QScreen* screen);
+
+    std::function<void()> onKeyDown;
+    std::function<void()> onMouseDown;
+    std::function<void()> onMouseMove;
+    /// Asked whether a close request from outside (window manager, Alt+F4) may end the run.
+    std::function<bool()> mayClose;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+};
+
+/// Makes the X server paint `window`'s background black. Does nothing off X11.
+void PaintBlackByServer(QWindow* window);
+
+/// One craft picture: a child window of the saver surface, shaped like its sprite. Mouse input
+/// over it is swallowed, as the saver's own area alone ends the run.
+class PictureWindow : public QRasterWindow {
+public:
+    explicit PictureWindow(QWindow* parent);
+    /// Shows `sprite` (which must outlive its use here); repaints only when it changes.
+    void SetSprite(const Sprite* sprite);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const Sprite* sprite_ = nullptr;
+};
+
+/// The shout box: a line of text in one of the 16 standard colours on black.
+class ShoutWindow : public QRasterWindow {
+public:
+    explicit ShoutWindow(QWindow* parent);
+    /// Clears the box, moves it and draws `text` in palette colour `colour` (0 to 15).
+    void ShowText(const QString& text, int left, int top, int width, int colour);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    QColor colour_;
+};
+
+/// The 16 standard colours in the classic text-mode order; index outside 0 to 15 gives white.
+QColor PaletteColour(int index);
+
+}  // namespace saver

@@ -1,0 +1,165 @@
+#include "saver/saver_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "platform/cursor.h"
+#include "support/temp_windir.h"
+
+namespace {
+
+using saver::frmSaver;
+
+// A saver window on the offscreen platform whose way out is recorded instead of taken.
+class SaverWindowTest : public ::testing::Test {
+protected:
+    SaverWindowTest() {
+        platform::SetCursorDisplayCount(0);
+        saver = std::make_unique<frmSaver>(settings, random);
+        saver->Timer1.stop();
+        saver->Timer2.stop();
+        saver->Timer3.stop();
+        saver->ShowAboutBox = [this] { events.push_back("about, count " + Count()); };
+        saver->ShowUnlockPrompt = [this] { events.push_back("prompt"); };
+        saver->EndProgram = [this] { events.push_back("end, count " + Count()); };
+    }
+    ~SaverWindowTest() override { platform::SetCursorDisplayCount(0); }
+
+    static std::string Count() { return std::to_string(platform::CursorDisplayCount()); }
+
+    TempWinDir dir;
+    settings::Settings settings;
+    race::Mt64Random random{7};
+    std::unique_ptr<frmSaver> saver;
+    std::vector<std::string> events;
+};
+
+TEST_F(SaverWindowTest, QuitShowsAboutWithTheCursorHiddenThenRestoresItThenEnds) {
+    saver->PrepareSaverMode();
+    ASSERT_EQ(platform::CursorDisplayCount(), -1);
+    saver->QuitSaver();
+    EXPECT_EQ(events, (std::vector<std::string>{"about, count -1", "end, count 0"}));
+    saver->QuitSaver();  // a second request while ending changes nothing
+    EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_F(SaverWindowTest, ProtectedQuitOnlyShowsThePrompt) {
+    settings.PWProtected = 1;
+    saver->PrepareSaverMode();
+    saver->Form_KeyDown();
+    saver->Form_MouseDown();
+    EXPECT_EQ(events, (std::vector<std::string>{"prompt", "prompt"}));
+    EXPECT_EQ(platform::CursorDisplayCount(), -1);
+}
+
+TEST_F(SaverWindowTest, KeysAndClicksEndTheRunBeforeTheFirstTickButMovesDoNot) {
+    saver->PrepareSaverMode();
+    QCursor::setPos(10, 10);
+    saver->Form_MouseMove();
+    EXPECT_TRUE(events.empty());
+    saver->Form_KeyDown();
+    EXPECT_EQ(events.front(), "about, count -1");
+}
+
+TEST_F(SaverWindowTest, MouseWatchComparesWithThePositionOfTheLatestRaceTick) {
+    saver->PrepareSaverMode();
+    QCursor::setPos(100, 100);
+    saver->Timer1_Timer();
+    EXPECT_NE(saver->MouseWatch, 0);
+    EXPECT_EQ(saver->SavedCursorPos.x, 100);
+    saver->Form_MouseMove();  // the saved position: nothing
+    EXPECT_TRUE(events.empty());
+    QCursor::setPos(101, 100);
+    saver->Timer1_Timer();  // the next tick saves the new position
+    saver->Form_MouseMove();
+    EXPECT_TRUE(events.empty());
+    QCursor::setPos(101, 99);  // one pixel away
+    saver->Form_MouseMove();
+    EXPECT_EQ(events.front(), "about, count -1");
+}
+
+TEST_F(SaverWindowTest, PicturesAndTheShoutBoxSwallowMouseInput) {
+    saver->PrepareSaverMode();
+    QCursor::setPos(5, 5);
+    saver->Timer1_Timer();
+    saver->Timer3_Timer();
+    ASSERT_TRUE(saver->Image2[0]->isVisible());
+    QTest::mouseClick(saver->Image2[0], Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseMove(saver->Image2[2], QPoint(2, 2));
+    QTest::mouseClick(saver->Picture1, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_TRUE(events.empty());
+    QTest::mouseClick(saver->surface.get(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_F(SaverWindowTest, TicksShowTheCraftAndTheShout) {
+    saver->PrepareSaverMode();
+    saver->Timer1_Timer();
+    saver->Timer3_Timer();
+    for (int i = 0; i < 4; ++i) {
+        const race::CraftView v = saver->race.Craft(i);
+        EXPECT_TRUE(saver->Image2[i]->isVisible()) << i;
+        EXPECT_EQ(saver->Image2[i]->size(), QSize(32, 32)) << i;
+        if (v.x > -32000 && v.y < 32000) {
+            EXPECT_EQ(saver->Image2[i]->position(), QPoint(v.x, v.y)) << i;
+        }
+    }
+    EXPECT_EQ(saver->race.Box().text, "Start !");
+    EXPECT_EQ(saver->Picture1->width(), saver->race.Box().width);
+    settings.CheckMessage = 1;
+    settings.Message = "Hello";
+    saver->Timer2_Timer();
+    EXPECT_EQ(saver->race.Box().text, "Hello");
+}
+
+TEST_F(SaverWindowTest, EmptyMessageFallsBackToRacingCalls) {
+    settings.CheckMessage = 1;
+    saver->PrepareSaverMode();
+    EXPECT_EQ(settings.CheckMessage, 0);
+}
+
+TEST(SaverWindowSize, CraftSideFollowsScale) {
+    TempWinDir dir;
+    struct Case {
+        double scale;
+        int side;
+    };
+    for (const Case& c : {Case{1, 32}, Case{0.5, 16}, Case{2, 64}, Case{0, 0}, Case{-1, 0},
+                          Case{1.01, 32}, Case{1e9, 2048}}) {
+        settings::Settings s;
+        s.Scale = c.scale;
+        race::Mt64Random random{1};
+        frmSaver saver(s, random);
+        saver.Timer1.stop();
+        saver.Timer3.stop();
+        saver.Timer2.stop();
+        saver.PrepareSaverMode();
+        EXPECT_EQ(saver.CraftSide(), c.side) << c.scale;
+        saver.Timer1_Timer();  // no size at all must not fail
+        saver.Timer3_Timer();
+    }
+    platform::SetCursorDisplayCount(0);
+}
+
+TEST_F(SaverWindowTest, IconFilesReplaceOnlyTheirOwnPicturesAndBrokenOnesAreSkipped) {
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(QColor(255, 0, 255));
+    ASSERT_TRUE(icon.save(QString::fromStdString(dir.file("CORVA5.ICO").string()), "ICO"));
+    dir.write("this is no icon", "CORVA1.ICO");
+    const QImage builtInPort = saver->imgPortClose[0];
+    const QImage builtInStbd1 = saver->imgStbdClose[1];
+    saver->PrepareSaverMode();
+    EXPECT_EQ(saver->imgStbdClose[0].pixelColor(16, 16), QColor(255, 0, 255));
+    EXPECT_EQ(saver->imgPortClose[0], builtInPort);
+    EXPECT_EQ(saver->imgStbdClose[1], builtInStbd1);
+    EXPECT_TRUE(events.empty());
+}
+
+}  // namespace

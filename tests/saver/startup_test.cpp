@@ -1,0 +1,44 @@
+#include "saver/startup.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_windir.h"
+
+namespace {
+
+TEST(StartUp, ModeFollowsTheWholeArgumentText) {
+    struct Case {
+        QStringList args;
+        saver::Outcome outcome;
+    };
+    for (const Case& c : {Case{{"/c"}, saver::Outcome::Setup}, Case{{"/C"}, saver::Outcome::Saver},
+                          Case{{"-c"}, saver::Outcome::Saver}, Case{{"/c", "x"}, saver::Outcome::Saver},
+                          Case{{"/cx"}, saver::Outcome::Saver}, Case{{"/s"}, saver::Outcome::Saver},
+                          Case{{}, saver::Outcome::Saver}, Case{{""}, saver::Outcome::Saver}}) {
+        TempWinDir dir;
+        platform::InstanceLock lock(QString::fromStdString(dir.path().string()));
+        settings::Settings s;
+        EXPECT_EQ(saver::StartUp(c.args, lock, s), c.outcome) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(dir.exists()) << "settings are loaded in both modes, writing the first-start keys";
+    }
+}
+
+TEST(StartUp, ASecondCopyEndsAtOnceWithoutReadingSettings) {
+    for (const QStringList& args : {QStringList{}, QStringList{"/c"}}) {
+        TempWinDir dir;
+        const QString folder = QString::fromStdString(dir.path().string());
+        platform::InstanceLock first(folder);
+        ASSERT_TRUE(first.TryLock());
+        platform::InstanceLock second(folder);
+        settings::Settings s;
+        EXPECT_EQ(saver::StartUp(args, second, s), saver::Outcome::EndedAtOnce);
+        EXPECT_FALSE(dir.exists()) << "a second copy must not touch CONTROL.INI";
+    }
+}
+
+TEST(StartUp, ArgumentTextJoinsWithSingleBlanks) {
+    EXPECT_EQ(saver::ArgumentText({"/c", "x"}), "/c x");
+    EXPECT_EQ(saver::ArgumentText({}), "");
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// Test tool: saves a screenshot of the whole X screen as PNG, or compares two PNGs.
+//   corvanta-shot OUT.png           grab the screen of $DISPLAY
+//   corvanta-shot --diff A.png B.png   print how many pixels differ
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (argc == 4 && QByteArray(argv[1]) == "--diff") {
+        const QImage a(QString::fromLocal8Bit(argv[2]));
+        const QImage b(QString::fromLocal8Bit(argv[3]));
+        if (a.isNull() || b.isNull() || a.size() != b.size()) return 2;
+        long differing = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+        }
+        std::printf("%ld\n", differing);
+        return 0;
+    }
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: corvanta-shot OUT.png | --diff A.png B.png\n");
+        return 2;
+    }
+    QGuiApplication app(argc, argv);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return 1;
+    const QPixmap shot = screen->grabWindow(0);
+    return shot.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
+}
