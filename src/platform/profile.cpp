@@ -39,7 +39,9 @@ bool SameName(std::string_view a, std::string_view b) {
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-bool IsQuoted(std::string_view v) { return v.size() >= 2 && IsQuote(v.front()) && v.front() == v.back(); }
+bool IsQuoted(std::string_view v) {
+    return v.size() >= 2 && IsQuote(v.front()) && v.front() == v.back();
+}
 
 std::string_view Unquote(std::string_view v) { return IsQuoted(v) ? v.substr(1, v.size() - 2) : v; }
 
@@ -223,8 +225,8 @@ void SyncFolder(const std::string& folder) {
 // see either the old file or the new one, never a part of it.
 bool ReplaceFile(const std::string& path, std::string_view content, mode_t mode) {
     const std::string folder = FolderOf(path);
-    std::string temp = path.substr(0, path.rfind('/') + 1) + "." +
-                       path.substr(path.rfind('/') + 1) + ".XXXXXX";
+    std::string temp =
+        path.substr(0, path.rfind('/') + 1) + "." + path.substr(path.rfind('/') + 1) + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
     bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
@@ -274,8 +276,8 @@ bool IsValidKey(std::string_view key) {
 // either is written in quotes and reads back as it was given.
 std::string StoredValue(std::string_view value) {
     std::string v(value);
-    std::replace_if(v.begin(), v.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; },
-                    ' ');
+    std::replace_if(
+        v.begin(), v.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
     const bool loose = !v.empty() && (kBlanks.find(v.front()) != kBlanks.npos ||
                                       kBlanks.find(v.back()) != kBlanks.npos);
     return (loose || IsQuoted(v)) ? '"' + v + '"' : v;
@@ -327,8 +329,8 @@ int GetPrivateProfileString(std::string_view section, std::string_view key,
     return static_cast<int>(CharCount(out));
 }
 
-std::int16_t GetPrivateProfileInt(std::string_view section, std::string_view key,
-                                  int defaultValue, std::string_view file) {
+std::int16_t GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                                  std::string_view file) {
     const auto value = Lookup(section, key, file);
     if (!value) return static_cast<std::int16_t>(std::clamp(defaultValue, INT16_MIN, INT16_MAX));
     int number = 0;
