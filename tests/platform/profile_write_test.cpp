@@ -1,0 +1,212 @@
+// Writing profile files: where new keys and sections go, that every other line stays byte for
+// byte, refused names, file modes, and that a failed write leaves the old file as it was.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/profile.h"
+#include "platform/profile_fixture.h"
+
+namespace {
+
+using platform::GetPrivateProfileString;
+using platform::WritePrivateProfileString;
+using platform_test::Listing;
+using platform_test::ModeOf;
+using platform_test::ProfileTest;
+
+bool Write(const std::string& section, const std::string& key, const std::string& value) {
+    return WritePrivateProfileString(section, key, value, "CONTROL.INI");
+}
+
+struct WriteCase {
+    const char* name;
+    std::string before;
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string after;
+};
+
+TEST_F(ProfileTest, WritesOnlyWhatChangesAndKeepsTheRestByteForByte) {
+    const std::vector<WriteCase> cases = {
+        {"replace keeps the key's spelling and every other line",
+         "; top\n[A]\n x = 1 \n\n[S]\n\t K = old \nz=2\n", "S", "k", "new",
+         "; top\n[A]\n x = 1 \n\n[S]\nK=new\nz=2\n"},
+        {"new key after the last key, not after comments and blanks",
+         "[S]\na=1\n; note\n\n[T]\nc=3\n", "S", "b", "2", "[S]\na=1\nb=2\n; note\n\n[T]\nc=3\n"},
+        {"new key after a line without equals that follows the last key",
+         "[S]\na=1\njunk\nc=3\njunk\n", "S", "b", "2", "[S]\na=1\njunk\nc=3\nb=2\njunk\n"},
+        {"new key in a section without keys goes after its header", "[S]\n; c\n[T]\n", "S", "b",
+         "2", "[S]\nb=2\n; c\n[T]\n"},
+        {"new section at the end", "[A]\nx=1\n\n", "S", "k", "v", "[A]\nx=1\n\n[S]\nk=v\n"},
+        {"kept section spelling", "[sCrEeN]\n", "Screen", "Key", "v", "[sCrEeN]\nKey=v\n"},
+        {"CRLF file, new key", "[S]\r\na=1\r\n", "S", "b", "2", "[S]\r\na=1\r\nb=2\r\n"},
+        {"CRLF file, new section", "[S]\r\na=1\r\n", "T", "b", "2", "[S]\r\na=1\r\n[T]\r\nb=2\r\n"},
+        {"CRLF file, replace", "[S]\r\na=1\r\nb=2\r\n", "S", "a", "9", "[S]\r\na=9\r\nb=2\r\n"},
+        {"first line decides the line ending", "[S]\na=1\r\n", "S", "b", "2", "[S]\na=1\r\nb=2\n"},
+        {"no final newline, new key", "[S]\na=1", "S", "b", "2", "[S]\na=1\nb=2\n"},
+        {"no final newline, new section", "[S]\r\na=1", "T", "b", "2",
+         "[S]\r\na=1\r\n[T]\r\nb=2\r\n"},
+        {"no final newline, replace keeps it so", "[S]\na=1", "S", "a", "9", "[S]\na=9"},
+        {"first of two keys", "[S]\nk=1\nk=2\n", "S", "K", "9", "[S]\nk=9\nk=2\n"},
+        {"first of two sections", "[S]\na=1\n[T]\n[s]\nb=2\n", "S", "b", "9",
+         "[S]\na=1\nb=9\n[T]\n[s]\nb=2\n"},
+        {"keys before any section are not the section's", "k=0\n", "S", "k", "1",
+         "k=0\n[S]\nk=1\n"},
+        {"empty value", "[S]\nk=old\n", "S", "k", "", "[S]\nk=\n"},
+        {"the caller's blanks around names are dropped", "", " S ", "\tk ", "v", "[S]\nk=v\n"},
+        {"empty file", "", "S", "k", "v", "[S]\nk=v\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(c.before);
+        EXPECT_TRUE(Write(c.section, c.key, c.value));
+        EXPECT_EQ(Contents(), c.after);
+    }
+}
+
+TEST_F(ProfileTest, ValuesReadBackAsWritten) {
+    // Blanks around a value and a pair of enclosing quotes would be dropped on reading, so the
+    // writer protects them.
+    for (const std::string value : {"plain", " pad ", "\t", "\"q\"", "'q'", "a\"b", "\"", ""}) {
+        SCOPED_TRACE("value [" + value + "]");
+        ASSERT_TRUE(Write("S", "k", value));
+        std::string out;
+        GetPrivateProfileString("S", "k", "<default>", out, 128, "CONTROL.INI");
+        EXPECT_EQ(out, value);
+    }
+}
+
+TEST_F(ProfileTest, AValueCannotAddLines) {
+    ASSERT_TRUE(Write("S", "k", std::string("x\r\n[Evil]\ny=1\0z", 15)));
+    EXPECT_EQ(Contents(), "[S]\nk=x  [Evil] y=1 z\n");
+    std::string out;
+    GetPrivateProfileString("Evil", "y", "<none>", out, 128, "CONTROL.INI");
+    EXPECT_EQ(out, "<none>");
+}
+
+TEST_F(ProfileTest, RefusesNamesThatWouldBreakTheFile) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"A]B", "k"}, {"A\nB", "k"}, {"A\rB", "k"}, {std::string("A\0B", 3), "k"},
+        {"S", "a=b"}, {"S", "a\nb"}, {"S", "a\rb"}, {"S", std::string("a\0b", 3)},
+        {"S", ""},    {"S", " \t"},  {"S", "[k"},   {"S", " ;k"},
+    };
+    const std::string before = "[S]\r\nk=1";
+    for (const auto& [section, key] : cases) {
+        SCOPED_TRACE("section [" + section + "] key [" + key + "]");
+        Put(before);
+        EXPECT_FALSE(Write(section, key, "v"));
+        EXPECT_EQ(Contents(), before);
+        ASSERT_EQ(::unlink(PathOf().c_str()), 0);
+        EXPECT_FALSE(Write(section, key, "v"));
+        EXPECT_EQ(Contents(), std::nullopt);
+    }
+}
+
+TEST_F(ProfileTest, ConvertsAShiftJisFileToUtf8WhenWriting) {
+    Put("; \x93\xFA\x96\x7B\r\n[S]\r\nMessage=\x8C\xEA\r\n");
+    ASSERT_TRUE(Write("S", "Scale", "1"));
+    EXPECT_EQ(Contents(),
+              "; \xE6\x97\xA5\xE6\x9C\xAC\r\n[S]\r\nMessage=\xE8\xAA\x9E\r\nScale=1\r\n");
+}
+
+TEST_F(ProfileTest, CreatesMissingFoldersAndTheFilePrivately) {
+    const std::string windir = dir_ / "a/b/corvanta";
+    env_.Set("CORVANTA_WINDIR", windir);
+    const mode_t oldMask = ::umask(0277);  // the modes must not depend on the caller's umask
+    const bool written = Write("S", "k", "v");
+    ::umask(oldMask);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(platform_test::ReadBytes(windir + "/CONTROL.INI"), "[S]\nk=v\n");
+    EXPECT_EQ(ModeOf(windir + "/CONTROL.INI"), 0600u);
+    for (const std::string& folder : {dir_ / "a", dir_ / "a/b", windir}) {
+        EXPECT_EQ(ModeOf(folder), 0700u) << folder;
+    }
+    EXPECT_EQ(Listing(windir), "CONTROL.INI ");
+}
+
+TEST_F(ProfileTest, KeepsTheModeOfAnExistingFile) {
+    Put("[S]\nk=1\n");
+    ASSERT_EQ(::chmod(PathOf().c_str(), 0644), 0);
+    ASSERT_TRUE(Write("S", "k", "2"));
+    EXPECT_EQ(ModeOf(PathOf()), 0644u);
+}
+
+TEST_F(ProfileTest, ReplacesTheFileInsteadOfRewritingIt) {
+    // A reader that opened the old file keeps seeing it whole: the write made a new file.
+    Put("[S]\nk=old\n");
+    const int reader = ::open(PathOf().c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(Write("S", "k", "new"));
+    char buf[64] = {};
+    const ssize_t n = ::pread(reader, buf, sizeof buf, 0);
+    ::close(reader);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "[S]\nk=old\n");
+    EXPECT_EQ(Contents(), "[S]\nk=new\n");
+    EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ");
+}
+
+TEST_F(ProfileTest, WritesThroughASymbolicLink) {
+    platform_test::WriteBytes(dir_ / "real.ini", "[S]\nk=1\n");
+    ASSERT_EQ(::symlink("real.ini", PathOf().c_str()), 0);
+    ASSERT_TRUE(Write("S", "k", "2"));
+    EXPECT_EQ(platform_test::ReadBytes(dir_ / "real.ini"), "[S]\nk=2\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat(PathOf().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(ProfileTest, FailsWhereTheFileCannotBe) {
+    // Each of these fails even for root, so the test runs everywhere.
+    ASSERT_EQ(::mkdir(PathOf().c_str(), 0700), 0);
+    EXPECT_FALSE(Write("S", "k", "v"));
+    EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ");
+
+    platform_test::WriteBytes(dir_ / "plain", "not a folder\n");
+    env_.Set("CORVANTA_WINDIR", dir_ / "plain/corvanta");
+    EXPECT_FALSE(Write("S", "k", "v"));
+    EXPECT_EQ(platform_test::ReadBytes(dir_ / "plain"), "not a folder\n");
+
+    env_.Set("CORVANTA_WINDIR", dir_.path());
+    ASSERT_EQ(::symlink("nowhere/x.ini", (dir_ / "dangling.ini").c_str()), 0);
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", dir_ / "dangling.ini"));
+    EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI dangling.ini plain ");
+}
+
+TEST_F(ProfileTest, AWriteCutShortLeavesTheOldFileAndNoTemporaryFile) {
+    // A file size limit makes the write of the new file fail part way, as a full disk would,
+    // and it does so for root too.
+    const std::string before = "[S]\r\nMessage=" + std::string(100, 'm') + "\r\n";
+    Put(before);
+    struct rlimit oldLimit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    struct rlimit small = oldLimit;
+    small.rlim_cur = 64;
+    const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = Write("S", "Message", std::string(100, 'n'));
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    ::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Contents(), before);
+    EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ");
+}
+
+TEST_F(ProfileTest, FailsInAReadOnlyFolder) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+    Put("[S]\nk=1\n");
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0500), 0);
+    EXPECT_FALSE(Write("S", "k", "2"));
+    ::chmod(dir_.path().c_str(), 0700);
+    EXPECT_EQ(Contents(), "[S]\nk=1\n");
+    EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ");
+}
+
+}  // namespace
