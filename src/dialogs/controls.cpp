@@ -6,10 +6,30 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <utility>
+
 #include "platform/twips.h"
 #include "settings/password.h"
 
 namespace dialogs {
+
+namespace {
+// Watches one box; owned by it, so it lives exactly as long as the box.
+class KeyUpHook : public QObject {
+public:
+    KeyUpHook(std::function<void()> handler, QObject* parent)
+        : QObject(parent), handler_(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease && handler_) handler_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> handler_;
+};
+}  // namespace
 
 void SetTwipsGeometry(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(platform::TwipsRect(left, top, width, height));
@@ -54,9 +74,8 @@ QValidator::State CharLimitValidator::validate(QString& input, int&) const {
     return CharCount(input) <= max_ ? Acceptable : Invalid;
 }
 
-bool KeyUpHook::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease && handler_) handler_();
-    return QObject::eventFilter(watched, event);
+void OnKeyUp(QWidget* box, std::function<void()> handler) {
+    box->installEventFilter(new KeyUpHook(std::move(handler), box));
 }
 
 void ClosingDialog::reject() { close(); }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QObject>
 #include <QString>
 #include <QValidator>
 
@@ -58,20 +57,9 @@ private:
     int max_;
 };
 
-/// Calls a handler after every key release in the widgets it is installed on, also for keys that
-/// type nothing (Shift, arrows). The handler must not delete the widget it runs for.
-class KeyUpHook : public QObject {
-    Q_OBJECT
-public:
-    KeyUpHook(std::function<void()> handler, QObject* parent)
-        : QObject(parent), handler_(std::move(handler)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    std::function<void()> handler_;
-};
+/// Calls `handler` after every key release in `box`, also for keys that type nothing (Shift,
+/// arrows). The handler must not delete `box`.
+void OnKeyUp(QWidget* box, std::function<void()> handler);
 
 /// A dialog that closes the ordinary way (close(), so that the application sees its last window
 /// close) on Esc, on the close box and on its own Cancel. Form_Unload runs on every close.

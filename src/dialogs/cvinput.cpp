@@ -1,0 +1,83 @@
+#include "dialogs/cvinput.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <utility>
+
+#include "platform/messagebox.h"
+#include "platform/window.h"
+
+namespace dialogs {
+
+CVInput::CVInput(const settings::Settings& s, std::function<void()> onUnlocked, QWidget* parent)
+    : ClosingDialog(parent, DialogFlags()), settings_(s), onUnlocked_(std::move(onUnlocked)) {
+    setWindowTitle(QString::fromUtf8("パスワード"));
+    // The saver keeps running after Cancel, whatever other windows are open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    SetTwipsInnerSize(this, 3696, 1968);
+    BuildControls();
+    Form_Load();
+}
+
+void CVInput::BuildControls() {
+    Text1 = new QLineEdit(this);
+    SetTwipsGeometry(Text1, 1620, 900, 1935, 396);
+    MakePasswordBox(Text1);
+    OnKeyUp(Text1, [this] { Text1_KeyUp(); });
+
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    SetTwipsGeometry(cmdCancel, 1260, 1440, 1095, 435);
+    cmdCancel->setDefault(true);
+    connect(cmdCancel, &QPushButton::clicked, this, &CVInput::cmdCancel_Click);
+
+    Label1 = new QLabel(QStringLiteral("Label1"), this);
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetTwipsGeometry(Label1, 180, 120, 3315, 675);
+
+    Label2 = new QLabel(QStringLiteral("Password:"), this);
+    Label2->setTextFormat(Qt::PlainText);
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    SetTwipsGeometry(Label2, 60, 960, 1455, 375);
+
+    setTabOrder(Text1, cmdCancel);
+}
+
+void CVInput::Form_Load() {
+    CenterOnScreen(this);
+    Label1->setText(QStringLiteral("Type Password."));
+    platform::SetWindowPos(this, platform::HWND_TOPMOST, 0, 0, 0, 0,
+                           platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+}
+
+void CVInput::ShowAndFocus() {
+    show();
+    raise();
+    activateWindow();
+    Text1->setFocus();
+}
+
+void CVInput::Text1_KeyUp() {
+    const QString typed = Text1->text();
+    if (CharCount(typed) != CurrentPasswordLength(settings_.Password)) return;
+    if (IsCurrentPassword(settings_.Password, typed)) {
+        Text1->clear();
+        if (onUnlocked_) onUnlocked_();
+        return;
+    }
+    platform::MsgBox(QStringLiteral("Wrong Password."), platform::MB_ICONEXCLAMATION,
+                     QStringLiteral("Error Message"), this);
+    Text1->clear();
+    Text1->setFocus();
+}
+
+void CVInput::cmdCancel_Click() { close(); }
+
+void CVInput::Form_Unload() {
+    // The next showing starts afresh, and no typed password outlives the prompt.
+    Text1->clear();
+}
+
+}  // namespace dialogs

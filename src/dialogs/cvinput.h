@@ -1,0 +1,50 @@
+// CVInput: the unlock prompt shown over a password-protected saver. The typed text is checked as
+// soon as it is as long as the current password; the right password calls the saver's unlock
+// routine, Cancel (also Enter and Esc) closes the prompt and the saver runs on.
+#pragma once
+
+#include <functional>
+
+#include "dialogs/controls.h"
+#include "settings/settings.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace dialogs {
+
+class CVInput : public ClosingDialog {
+    Q_OBJECT
+public:
+    /// `onUnlocked` runs when the current password of `s` has been typed: the saver's routine
+    /// that shows the About box, restores the cursor and ends the program. It must not delete the
+    /// prompt synchronously (deleteLater or ending the event loop are fine). Closing the prompt
+    /// never ends the program by itself.
+    CVInput(const settings::Settings& s, std::function<void()> onUnlocked,
+            QWidget* parent = nullptr);
+
+    QLineEdit* Text1;        ///< the password box
+    QPushButton* cmdCancel;  ///< both the default and the cancel button
+    QLabel* Label1;          ///< "Type Password."
+    QLabel* Label2;          ///< "Password:"
+
+    /// Shows the prompt, or brings it to the front when it is open, and puts the focus in Text1;
+    /// the text typed so far stays.
+    void ShowAndFocus();
+
+    void Form_Load();
+    void Text1_KeyUp();
+    void cmdCancel_Click();
+
+protected:
+    void Form_Unload() override;
+
+private:
+    void BuildControls();
+
+    const settings::Settings& settings_;
+    std::function<void()> onUnlocked_;
+};
+
+}  // namespace dialogs
