@@ -63,8 +63,10 @@ bool SameSide(const FleetTable& fleet, int a, int b) {
 
 bool IsNear(const FleetTable& fleet, int a, int b, double d, double scale) {
     // Differences in double: two 16-bit values may lie up to 65535 apart.
-    const double ddx = static_cast<double>(fleet[a].AheadX) - fleet[b].AheadX;
-    const double ddy = static_cast<double>(fleet[a].AheadY) - fleet[b].AheadY;
+    const BoatRecord& p = fleet[a];
+    const BoatRecord& q = fleet[b];
+    const double ddx = static_cast<double>(p.AheadX) - q.AheadX;
+    const double ddy = static_cast<double>(p.AheadY) - q.AheadY;
     return ddx * ddx + ddy * ddy < scale * d * d;
 }
 

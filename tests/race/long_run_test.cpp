@@ -31,32 +31,33 @@ Bounds YachtBounds(const RunCase& c) {
     return {20 - 4 - 6, rightMargin + 4 + 6, 20 - 5, std::max<double>(c.h, bottomMargin + 10)};
 }
 
-void ExpectOnTheWater(const Race& race, const RunCase& c, int tick) {
-    const Bounds b = YachtBounds(c);
+// Plain comparisons on every tick, a message only on failure: a million ticks must stay quick
+// under the sanitizers too.
+bool OnTheWater(const Race& race, const RunCase& c, const Bounds& b) {
     for (int i : {Yacht0, Yacht1}) {
         const BoatRecord& y = race.Fleet[i];
-        ASSERT_TRUE(y.X >= b.left && y.X <= b.right && y.Y >= b.top && y.Y <= b.bottom)
-            << "yacht " << i << " at " << y.X << "," << y.Y << " tick " << tick;
-        ASSERT_LE(std::abs(y.AheadX - y.X), 6 * LookAheadTicks);
-        ASSERT_LE(std::abs(y.AheadY - y.Y), 10 * LookAheadTicks);
+        if (y.X < b.left || y.X > b.right || y.Y < b.top || y.Y > b.bottom) return false;
+        if (std::abs(y.AheadX - y.X) > 6 * LookAheadTicks) return false;
+        if (std::abs(y.AheadY - y.Y) > 10 * LookAheadTicks) return false;
     }
     const BoatRecord& row = race.Fleet[RowingBoat];
-    ASSERT_LE(row.X, c.w + 4);
-    ASSERT_TRUE(row.Y >= 0.1 * c.h - 0.5 && row.Y <= 0.9 * c.h + 0.5) << row.Y;
-    ASSERT_EQ(row.AheadX, std::min(row.X + 20, 32767));
+    if (row.X > c.w + 4 || row.AheadX != std::min(row.X + 20, 32767)) return false;
+    if (row.Y < 0.1 * c.h - 0.5 || row.Y > 0.9 * c.h + 0.5) return false;
     const BoatRecord& motor = race.Fleet[MotorBoat];
-    ASSERT_TRUE(motor.X >= 0.1 * c.w - 0.5 && motor.X <= 0.9 * c.w + 0.5) << motor.X;
-    ASSERT_GE(motor.Y, -32 * c.scale - 6 - 0.5);
+    if (motor.X < 0.1 * c.w - 0.5 || motor.X > 0.9 * c.w + 0.5) return false;
+    return motor.Y >= -32 * c.scale - 6 - 0.5;
 }
 
 // Race, small-craft and shout ticks interleaved as the timers fire: 150, 150 and 2000 ms.
 void Sail(Race& race, std::string& message, const RunCase& c, bool check) {
+    const Bounds bounds = YachtBounds(c);
     for (int t = 1; t <= c.ticks; ++t) {
         (void)race.RaceTick(c.w, c.h);
         race.SmallCraftTick(c.w, c.h);
         if (t % 13 == 0) race.ShoutTick(false, message, c.w, c.h);
-        if (check) ExpectOnTheWater(race, c, t);
-        if (check && ::testing::Test::HasFatalFailure()) return;
+        if (check && !OnTheWater(race, c, bounds)) {
+            FAIL() << "tick " << t << ": " << testing::PrintToString(race.Fleet);
+        }
     }
 }
 
