@@ -22,11 +22,16 @@ Step YachtStep(int heading, int i, double r1, double r2) {
     const double up = -(V + r2);
     const double down = (V + r2) * D;
     switch (heading) {
-        case StbdClose: return {-(4 - i + r1), up};
-        case PortClose: return {4 - i + r1, up};
-        case StbdRun: return {-(4 + i + r1), down};
-        case PortRun: return {4 + i + r1, down};
-        default: return {};
+        case StbdClose:
+            return {-(4 - i + r1), up};
+        case PortClose:
+            return {4 - i + r1, up};
+        case StbdRun:
+            return {-(4 + i + r1), down};
+        case PortRun:
+            return {4 + i + r1, down};
+        default:
+            return {};
     }
 }
 
@@ -108,8 +113,6 @@ void Race::MoveMotorBoat(const Waters& w) {
     }
 }
 
-CraftView Race::Craft(int i) const {
-    return {picture_[i], visible_[i], Fleet[i].X, Fleet[i].Y};
-}
+CraftView Race::Craft(int i) const { return {picture_[i], visible_[i], Fleet[i].X, Fleet[i].Y}; }
 
 }  // namespace race

@@ -36,7 +36,7 @@ struct ShoutBox {
 };
 
 class Race {
-public:
+  public:
     /// Width in pixels of a UTF-8 text in the saver window's font.
     using TextWidth = std::function<int(std::string_view)>;
 
@@ -68,7 +68,7 @@ public:
     /// Size factor of the craft, used unchanged in every rule (also 0 or negative).
     double Scale = 1;
 
-private:
+  private:
     void MoveYacht(int i, const Waters& w);
     void MoveRowingBoat(const Waters& w);
     void MoveMotorBoat(const Waters& w);

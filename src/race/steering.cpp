@@ -47,11 +47,16 @@ void KeepClear(FleetTable& fleet, int i, double scale) {
 
 int ChangeTack(int heading) {
     switch (heading) {
-        case StbdClose: return PortClose;
-        case PortClose: return StbdClose;
-        case StbdRun: return PortRun;
-        case PortRun: return StbdRun;
-        default: return heading;
+        case StbdClose:
+            return PortClose;
+        case PortClose:
+            return StbdClose;
+        case StbdRun:
+            return PortRun;
+        case PortRun:
+            return StbdRun;
+        default:
+            return heading;
     }
 }
 

@@ -51,8 +51,8 @@ TEST(RaceTick, Yacht0StepsFourOrFiveWithHalvesToEven) {
     } const cases[] = {
         {300, 0.49, 296, 274},  // 295.51 -> 296
         {300, 0.51, 295, 272},  // 295.49 -> 295
-        {300, 0.5, 296, 274},  // 295.5 -> 296
-        {301, 0.5, 296, 274},  // 296.5 -> 296
+        {300, 0.5, 296, 274},   // 295.5 -> 296
+        {301, 0.5, 296, 274},   // 296.5 -> 296
         {300, 0.0, 296, 276},
     };
     for (const Case& c : cases) {
@@ -62,7 +62,7 @@ TEST(RaceTick, Yacht0StepsFourOrFiveWithHalvesToEven) {
         (void)s.race.RaceTick(640, 480);
         EXPECT_EQ(s.race.Fleet[0].X, c.afterX) << c.x << " r1 " << c.r1;
         EXPECT_EQ(s.race.Fleet[0].AheadX, c.aheadX) << c.x << " r1 " << c.r1;
-        EXPECT_EQ(s.race.Fleet[0].Y, 196);  // 200 - 4.5 -> 195.5 -> 196
+        EXPECT_EQ(s.race.Fleet[0].Y, 196);       // 200 - 4.5 -> 195.5 -> 196
         EXPECT_EQ(s.race.Fleet[0].AheadY, 174);  // 196 - 22.5 -> 173.5 -> 174
     }
 }

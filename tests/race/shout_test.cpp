@@ -63,7 +63,7 @@ TEST(Shout, PlacesTheBoxWithThePreviousWidthAndTenWindowHeights) {
         // The first shout uses the designed 189: (640 - 189) x 0.5 = 225.5 -> 226.
         {"Tack", 0.5, 0.0, 0.0, 226, 0, 28, 9},
         {"Tack  Tack  Tack", 0.5, 0.05, kLast, 306, 240, 112, 15},  // (640 - 28) / 2
-        {"Jibe !", 1.0 / 3, 0.5, 0.45, 176, 2400, 42, 12},      // (640 - 112) / 3
+        {"Jibe !", 1.0 / 3, 0.5, 0.45, 176, 2400, 42, 12},          // (640 - 112) / 3
         {"Jibe !", kLast, kLast, 0.5, 598, 4800, 42, 12},
     };
     std::vector<double> draws;

@@ -39,15 +39,16 @@ struct ExitCase {
 
 TEST(SmallCraftTick, PlacedAgainOnlyOnceFullyPastTheFarEdge) {
     const ExitCase cases[] = {
-        {1, RowingBoat, 640, false, 644},   {1, RowingBoat, 641, true, -2876},
-        {1, MotorBoat, -32, false, -38},    {1, MotorBoat, -33, true, 1794},
-        {0.5, MotorBoat, -16, false, -22},  {0.5, MotorBoat, -17, true, 1794},
-        {0, MotorBoat, 0, false, -6},       {0, MotorBoat, -1, true, 1794},
-        {-1, MotorBoat, 32, false, 26},     {-1, MotorBoat, 31, true, 1794},
+        {1, RowingBoat, 640, false, 644},  {1, RowingBoat, 641, true, -2876},
+        {1, MotorBoat, -32, false, -38},   {1, MotorBoat, -33, true, 1794},
+        {0.5, MotorBoat, -16, false, -22}, {0.5, MotorBoat, -17, true, 1794},
+        {0, MotorBoat, 0, false, -6},      {0, MotorBoat, -1, true, 1794},
+        {-1, MotorBoat, 32, false, 26},    {-1, MotorBoat, 31, true, 1794},
     };
     for (const ExitCase& c : cases) {
         std::vector<double> draws;
-        if (c.replaced) draws = c.craft == RowingBoat ? std::vector{0.5, 0.5} : std::vector{0.5, 0.25};
+        if (c.replaced)
+            draws = c.craft == RowingBoat ? std::vector{0.5, 0.5} : std::vector{0.5, 0.25};
         ScriptedRace s(draws, c.scale);
         s.race.Fleet = OpenWater();
         if (c.craft == RowingBoat) {
@@ -69,12 +70,21 @@ TEST(SmallCraftTick, PlacementsSaturateOnLargeScreens) {
         BoatRecord row, motor;
     } const cases[] = {
         // -7680 x 1.2 x 3 = -27648 still fits a record field.
-        {7680, 4320, {0.5, 0.2, 0.5, 0.0}, Boat(0, -27644, 2160, -27624, 2160),
+        {7680,
+         4320,
+         {0.5, 0.2, 0.5, 0.0},
+         Boat(0, -27644, 2160, -27624, 2160),
          Boat(0, 3840, 12954, 3840, 12924)},
         // -7680 x 1.5 x 3 = -34560 does not: the start is held at -32768.
-        {7680, 4320, {0.5, 0.5, 0.5, 0.0}, Boat(0, -32764, 2160, -32744, 2160),
+        {7680,
+         4320,
+         {0.5, 0.5, 0.5, 0.0},
+         Boat(0, -32764, 2160, -32744, 2160),
          Boat(0, 3840, 12954, 3840, 12924)},
-        {16384, 16384, {0.5, 0.9, 0.5, 0.9}, Boat(0, -32764, 8192, -32744, 8192),
+        {16384,
+         16384,
+         {0.5, 0.9, 0.5, 0.9},
+         Boat(0, -32764, 8192, -32744, 8192),
          Boat(0, 8192, 32761, 8192, 32731)},
     };
     for (const Case& c : cases) {
@@ -110,7 +120,7 @@ TEST(SmallCraftTick, MotorBoatIsPushedBackByEachCraftNearIt) {
         int y;
         int picture;
     } const cases[] = {
-        {{}, 1, 300, 6},        {{Yacht1}, 1, 304, 4},           {{Yacht0, RowingBoat}, 1, 308, 4},
+        {{}, 1, 300, 6},        {{Yacht1}, 1, 304, 4},  {{Yacht0, RowingBoat}, 1, 308, 4},
         {{0, 1, 2}, 1, 312, 4}, {{0, 1, 2}, 0, 300, 6},
     };
     for (const Case& c : cases) {

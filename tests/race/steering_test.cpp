@@ -162,10 +162,10 @@ TEST(RoundMark, TurnsAtBothMarksKeepingTheHorizontalSense) {
         int before;
         int after;
     } const cases[] = {
-        {1, 19, StbdClose, StbdRun},   {1, 19, PortClose, PortRun},  {1, 19, StbdRun, StbdRun},
-        {1, 20, StbdClose, StbdClose}, {1, 421, StbdRun, StbdClose}, {1, 421, PortRun, PortClose},
-        {1, 421, PortClose, PortClose}, {1, 420, PortRun, PortRun},  {0, 481, PortRun, PortClose},
-        {0, 480, PortRun, PortRun},    {2, 361, StbdRun, StbdClose}, {-1, 540, StbdRun, StbdRun},
+        {1, 19, StbdClose, StbdRun},    {1, 19, PortClose, PortRun},  {1, 19, StbdRun, StbdRun},
+        {1, 20, StbdClose, StbdClose},  {1, 421, StbdRun, StbdClose}, {1, 421, PortRun, PortClose},
+        {1, 421, PortClose, PortClose}, {1, 420, PortRun, PortRun},   {0, 481, PortRun, PortClose},
+        {0, 480, PortRun, PortRun},     {2, 361, StbdRun, StbdClose}, {-1, 540, StbdRun, StbdRun},
     };
     for (const Case& c : cases) {
         FleetTable fleet = OpenWater();
