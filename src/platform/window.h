@@ -34,6 +34,14 @@ struct POINT {
 /// The cursor's position on the screen, in pixels, saturated to the 16-bit range.
 POINT GetCursorPos();
 
+/// Takes the keyboard and the pointer for the program: other clients get no key or mouse events
+/// until ReleaseInput. Events for the program's own windows (its dialogs, message boxes) are
+/// delivered to them as usual, so a prompt stays usable. `window` must be mapped. Returns false
+/// when either grab cannot be had (nothing is then held); always false off X11.
+bool GrabInput(QWindow* window);
+/// Gives the keyboard and the pointer back.
+void ReleaseInput();
+
 /// Makes the cursor blank over all of the program's windows while ShowCursor's display count is
 /// below 0. Call once, after the application object exists.
 void InstallCursorBlanking();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "assets/assets.h"
 #include "platform/picture.h"
@@ -23,6 +24,9 @@ constexpr int kSmallCraftTickMs = 150;
 constexpr int kMaxCraftSide = 2048;
 // Window positions are 16-bit on X; anything past these lies well outside every screen.
 constexpr int kFarAway = 32000;
+// A protected run needs the keyboard and the pointer; another client may hold them for a moment.
+constexpr int kGrabTries = 20;
+constexpr int kGrabRetryMs = 100;
 
 int OnScreenCoordinate(int v) { return std::clamp(v, -kFarAway, kFarAway); }
 
@@ -60,12 +64,14 @@ frmSaver::frmSaver(settings::Settings& settings, race::RandomSource& random)
 
     ShowAboutBox = [] {};
     ShowUnlockPrompt = [] {};
-    EndProgram = [this] {
+    EndProgram = [this](int status) {
         Timer1.stop();
         Timer2.stop();
         Timer3.stop();
-        QCoreApplication::exit(0);
+        platform::ReleaseInput();
+        QCoreApplication::exit(status);
     };
+    TakeInput = [this] { return platform::GrabInput(surface.get()); };
 
     // The timers run from the window's creation until the program ends.
     Timer1.setInterval(kRaceTickMs);
@@ -77,6 +83,8 @@ frmSaver::frmSaver(settings::Settings& settings, race::RandomSource& random)
     Timer1.start();
     Timer2.start();
     Timer3.start();
+    grabRetry_.setSingleShot(true);
+    connect(&grabRetry_, &QTimer::timeout, this, &frmSaver::LockInput);
 }
 
 frmSaver::~frmSaver() = default;
@@ -90,6 +98,14 @@ void frmSaver::PrepareSaverMode() {
     const double side = std::nearbyint(32 * settings_.Scale);
     craftSide_ = std::isfinite(side) ? static_cast<int>(std::clamp(side, 0.0, double{kMaxCraftSide})) : 0;
     BuildSprites();
+    if (settings_.PWProtected != 0) {
+        // Nothing is drawn until the keyboard and the pointer are ours, which can only be had
+        // once the window is on the screen.
+        Timer1.stop();
+        Timer2.stop();
+        Timer3.stop();
+        surface->onExposed = [this] { LockInput(); };
+    }
     CoverOtherScreens();
     // Full screen; the X server paints the background, the program never does.
     surface->setGeometry(surface->screen()->geometry());
@@ -151,6 +167,28 @@ void frmSaver::CoverOtherScreens() {
         cover->showFullScreen();
         covers_.push_back(std::move(cover));
     }
+}
+
+void frmSaver::LockInput() {
+    if (TakeInput()) {
+        Timer1.start();
+        Timer2.start();
+        Timer3.start();
+        return;
+    }
+    if (++grabTries_ < kGrabTries) {
+        grabRetry_.start(kGrabRetryMs);
+        return;
+    }
+    EndUnlockable();
+}
+
+void frmSaver::EndUnlockable() {
+    std::fputs("corvanta: cannot take the keyboard and the mouse, which a password-protected run "
+               "needs (another program holds them); not starting.\n",
+               stderr);
+    settings::RestoreCursor(CursorHideCount);
+    EndProgram(1);
 }
 
 void frmSaver::Form_KeyDown() { QuitSaver(); }
@@ -224,7 +262,7 @@ void frmSaver::EndRunThroughAbout() {
     ending_ = true;
     ShowAboutBox();
     settings::RestoreCursor(CursorHideCount);
-    EndProgram();
+    EndProgram(0);
 }
 
 int frmSaver::InnerWidth() const { return surface->width(); }

@@ -48,6 +48,12 @@ public:
     /// The About box, then the cursor restored, then the end of the program. Also the unlock
     /// prompt's way out after the right password.
     void EndRunThroughAbout();
+    /// A protected run takes the keyboard and the pointer once its window is on the screen,
+    /// then starts the timers. Tried again every 100 ms for two seconds.
+    void LockInput();
+    /// A protected run whose keyboard and pointer could not be taken ends here, with a message
+    /// on standard error, before any craft was drawn.
+    void EndUnlockable();
 
     // What the run shares (names as the rest of the program knows them).
     std::int16_t MouseWatch = 0;
@@ -57,7 +63,8 @@ public:
     // Seams, set to the real behaviour; tests replace them to record the order of events.
     std::function<void()> ShowAboutBox;      ///< shows the About box and waits until it closes
     std::function<void()> ShowUnlockPrompt;  ///< shows the unlock prompt, focus in its box
-    std::function<void()> EndProgram;        ///< ends the program at once
+    std::function<void(int)> EndProgram;     ///< ends the program at once with this status
+    std::function<bool()> TakeInput;         ///< grabs keyboard and pointer; false if it cannot
 
     // Controls.
     std::unique_ptr<SaverSurface> surface;            ///< the window itself
@@ -88,6 +95,8 @@ private:
     QFontMetrics metrics_;
     int craftSide_ = 32;
     bool ending_ = false;
+    int grabTries_ = 0;
+    QTimer grabRetry_;
     std::uint64_t shownShouts_ = 0;
     // Sprites of the sail sets [heading][yacht] and of the boat frames, at the craft size.
     std::array<std::array<Sprite, 2>, 4> sails_;

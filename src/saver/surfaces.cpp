@@ -54,6 +54,13 @@ bool SaverSurface::event(QEvent* event) {
     return QWindow::event(event);
 }
 
+void SaverSurface::exposeEvent(QExposeEvent*) {
+    // Nothing to paint: the X server fills the window black.
+    if (exposed_ || !isExposed()) return;
+    exposed_ = true;
+    if (onExposed) onExposed();
+}
+
 void PaintBlackByServer(QWindow* window) {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) return;

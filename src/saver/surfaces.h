@@ -33,6 +33,8 @@ public:
     std::function<void()> onKeyDown;
     std::function<void()> onMouseDown;
     std::function<void()> onMouseMove;
+    /// Called once, when the window is first shown on the screen.
+    std::function<void()> onExposed;
     /// Asked whether a close request from outside (window manager, Alt+F4) may end the run.
     std::function<bool()> mayClose;
 
@@ -41,6 +43,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
+
+private:
+    bool exposed_ = false;
 };
 
 /// Makes the X server paint `window`'s background black. Does nothing off X11.

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,13 @@ protected:
         saver->Timer3.stop();
         saver->ShowAboutBox = [this] { events.push_back("about, count " + Count()); };
         saver->ShowUnlockPrompt = [this] { events.push_back("prompt"); };
-        saver->EndProgram = [this] { events.push_back("end, count " + Count()); };
+        saver->EndProgram = [this](int status) {
+            events.push_back("end " + std::to_string(status) + ", count " + Count());
+        };
+        saver->TakeInput = [this] {
+            events.push_back("grab");
+            return grabWorks;
+        };
     }
     ~SaverWindowTest() override { platform::SetCursorDisplayCount(0); }
 
@@ -39,13 +46,14 @@ protected:
     race::Mt64Random random{7};
     std::unique_ptr<frmSaver> saver;
     std::vector<std::string> events;
+    bool grabWorks = true;
 };
 
 TEST_F(SaverWindowTest, QuitShowsAboutWithTheCursorHiddenThenRestoresItThenEnds) {
     saver->PrepareSaverMode();
     ASSERT_EQ(platform::CursorDisplayCount(), -1);
     saver->QuitSaver();
-    EXPECT_EQ(events, (std::vector<std::string>{"about, count -1", "end, count 0"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"about, count -1", "end 0, count 0"}));
     saver->QuitSaver();  // a second request while ending changes nothing
     EXPECT_EQ(events.size(), 2u);
 }
@@ -53,10 +61,44 @@ TEST_F(SaverWindowTest, QuitShowsAboutWithTheCursorHiddenThenRestoresItThenEnds)
 TEST_F(SaverWindowTest, ProtectedQuitOnlyShowsThePrompt) {
     settings.PWProtected = 1;
     saver->PrepareSaverMode();
+    events.clear();
     saver->Form_KeyDown();
     saver->Form_MouseDown();
     EXPECT_EQ(events, (std::vector<std::string>{"prompt", "prompt"}));
     EXPECT_EQ(platform::CursorDisplayCount(), -1);
+}
+
+TEST_F(SaverWindowTest, ProtectedRunStartsOnlyOnceInputIsLocked) {
+    settings.PWProtected = 1;
+    saver->Timer1.start();
+    grabWorks = false;
+    saver->PrepareSaverMode();
+    EXPECT_FALSE(saver->Timer1.isActive());
+    saver->LockInput();
+    EXPECT_FALSE(saver->Timer1.isActive());
+    grabWorks = true;
+    saver->LockInput();
+    EXPECT_TRUE(saver->Timer1.isActive());
+    EXPECT_TRUE(saver->Timer2.isActive());
+    EXPECT_TRUE(saver->Timer3.isActive());
+    EXPECT_EQ(std::count(events.begin(), events.end(), "end 1, count 0"), 0);
+}
+
+TEST_F(SaverWindowTest, ProtectedRunThatCannotLockInputEndsWithAnError) {
+    settings.PWProtected = 1;
+    grabWorks = false;
+    saver->PrepareSaverMode();
+    for (int k = 0; k < 20 && (events.empty() || events.back() == "grab"); ++k) saver->LockInput();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "end 1, count 0");
+    EXPECT_FALSE(saver->Timer1.isActive());
+}
+
+TEST_F(SaverWindowTest, CloseRequestsFromOutsideAreRefusedWhileProtected) {
+    for (std::int16_t flag : {0, 1}) {
+        settings.PWProtected = flag;
+        EXPECT_EQ(saver->surface->mayClose(), flag == 0);
+    }
 }
 
 TEST_F(SaverWindowTest, KeysAndClicksEndTheRunBeforeTheFirstTickButMovesDoNot) {
