@@ -58,6 +58,7 @@ class Race {
     /// Moves the shout box to a random place (three draws) and shows `text` in a random colour.
     void Shout(std::string_view text, int W, int H);
 
+    /// Craft i, 0 to 3, as the latest ticks left it.
     CraftView Craft(int i) const;
     const ShoutBox& Box() const { return box_; }
 
