@@ -46,8 +46,7 @@ frmSaver::frmSaver(settings::Settings& settings, race::RandomSource& random)
     surface->onKeyDown = [this] { Form_KeyDown(); };
     surface->onMouseDown = [this] { Form_MouseDown(); };
     surface->onMouseMove = [this] { Form_MouseMove(); };
-    // While protected, only the password ends the run: no close from outside.
-    surface->mayClose = [this] { return settings_.PWProtected == 0; };
+    surface->onCloseRequest = [this] { return CloseFromOutside(); };
 
     for (int i = 0; i < 4; ++i) Image2[i] = new PictureWindow(surface.get());
     Picture1 = new ShoutWindow(surface.get());
@@ -159,7 +158,7 @@ void frmSaver::CoverOtherScreens() {
         cover->onKeyDown = [this] { QuitSaver(); };
         cover->onMouseDown = [this] { QuitSaver(); };
         cover->onMouseMove = [this] { Form_MouseMove(); };
-        cover->mayClose = surface->mayClose;
+        cover->onCloseRequest = surface->onCloseRequest;
         platform::SetWindowPos(cover.get(), platform::HWND_TOPMOST, 0, 0, 0, 0,
                                platform::SWP_NOMOVE | platform::SWP_NOSIZE);
         cover->create();
@@ -263,6 +262,18 @@ void frmSaver::EndRunThroughAbout() {
     ShowAboutBox();
     settings::RestoreCursor(CursorHideCount);
     EndProgram(0);
+}
+
+bool frmSaver::CloseFromOutside() {
+    // While protected, only the password ends the run.
+    if (settings_.PWProtected != 0) return false;
+    // Otherwise the run ends at once, without the About box, but with the cursor given back.
+    if (!ending_) {
+        ending_ = true;
+        settings::RestoreCursor(CursorHideCount);
+        EndProgram(0);
+    }
+    return true;
 }
 
 int frmSaver::InnerWidth() const { return surface->width(); }

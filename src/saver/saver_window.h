@@ -54,6 +54,8 @@ public:
     /// A protected run whose keyboard and pointer could not be taken ends here, with a message
     /// on standard error, before any craft was drawn.
     void EndUnlockable();
+    /// A close request from the window manager: refused while protected, else the end.
+    bool CloseFromOutside();
 
     // What the run shares (names as the rest of the program knows them).
     std::int16_t MouseWatch = 0;

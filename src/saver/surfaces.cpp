@@ -47,7 +47,7 @@ void SaverSurface::mouseMoveEvent(QMouseEvent*) {
 }
 
 bool SaverSurface::event(QEvent* event) {
-    if (event->type() == QEvent::Close && mayClose && !mayClose()) {
+    if (event->type() == QEvent::Close && onCloseRequest && !onCloseRequest()) {
         event->ignore();
         return true;
     }

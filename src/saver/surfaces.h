@@ -35,8 +35,8 @@ public:
     std::function<void()> onMouseMove;
     /// Called once, when the window is first shown on the screen.
     std::function<void()> onExposed;
-    /// Asked whether a close request from outside (window manager, Alt+F4) may end the run.
-    std::function<bool()> mayClose;
+    /// A close request from outside (window manager, Alt+F4); returns false to refuse it.
+    std::function<bool()> onCloseRequest;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -95,10 +95,14 @@ TEST_F(SaverWindowTest, ProtectedRunThatCannotLockInputEndsWithAnError) {
 }
 
 TEST_F(SaverWindowTest, CloseRequestsFromOutsideAreRefusedWhileProtected) {
-    for (std::int16_t flag : {0, 1}) {
-        settings.PWProtected = flag;
-        EXPECT_EQ(saver->surface->mayClose(), flag == 0);
-    }
+    settings.PWProtected = 1;
+    saver->PrepareSaverMode();
+    events.clear();
+    EXPECT_FALSE(saver->surface->close());
+    EXPECT_TRUE(events.empty());
+    settings.PWProtected = 0;
+    EXPECT_TRUE(saver->CloseFromOutside());
+    EXPECT_EQ(events, (std::vector<std::string>{"end 0, count 0"}));
 }
 
 TEST_F(SaverWindowTest, KeysAndClicksEndTheRunBeforeTheFirstTickButMovesDoNot) {

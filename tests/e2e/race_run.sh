@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The race is seen moving on the real screen, and a one-pixel mouse movement ends the run.
+set -euo pipefail
+bin=$1
+shot=$2
+source "$(dirname "$0")/lib.sh"
+e2e_setup 1280x720x24
+
+start_corvanta "$bin"
+wait_for 10 has_window Corvanta || fail "no saver window"
+sleep 2
+"$shot" "$E2E_TMP/a.png"
+sleep 0.5
+"$shot" "$E2E_TMP/b.png"
+changed=$("$shot" --diff "$E2E_TMP/a.png" "$E2E_TMP/b.png")
+(( changed > 0 )) || fail "nothing moved between two screenshots 0.5 s apart"
+
+xdotool mousemove_relative 1 0
+wait_for 5 has_window About || fail "no About box after a one-pixel mouse movement"
+wait_for 12 not_alive "$CORVANTA_PID" || fail "the program did not end"
+echo "1 passed, 0 failed"

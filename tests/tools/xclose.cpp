@@ -1,0 +1,40 @@
+// Test tool: asks an X window to close, as a window manager does on Alt+F4 or its close button
+// (a WM_DELETE_WINDOW client message).
+//   corvanta-xclose WINDOW-ID
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+xcb_atom_t Atom(xcb_connection_t* conn, const char* name) {
+    auto* reply = xcb_intern_atom_reply(
+        conn, xcb_intern_atom(conn, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: corvanta-xclose WINDOW-ID\n");
+        return 2;
+    }
+    xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(conn)) return 1;
+    const auto window = static_cast<xcb_window_t>(std::strtoul(argv[1], nullptr, 0));
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom(conn, "WM_PROTOCOLS");
+    event.data.data32[0] = Atom(conn, "WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(conn, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(conn);
+    xcb_disconnect(conn);
+    return 0;
+}
