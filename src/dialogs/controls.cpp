@@ -29,6 +29,17 @@ protected:
 private:
     std::function<void()> handler_;
 };
+
+// A line edit answers "input method enabled" on its own whenever it is editable; this one follows
+// its attribute, so the input method really stays off for passwords.
+class PasswordBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImEnabled) return testAttribute(Qt::WA_InputMethodEnabled);
+        return QLineEdit::inputMethodQuery(query);
+    }
+};
 }  // namespace
 
 void SetTwipsGeometry(QWidget* w, int left, int top, int width, int height) {
@@ -50,11 +61,13 @@ void CenterOnScreen(QWidget* w) {
             area.y() + (area.height() - outer.height()) / 2);
 }
 
-void MakePasswordBox(QLineEdit* box) {
+QLineEdit* NewPasswordBox(QWidget* parent) {
+    auto* box = new PasswordBox(parent);
     box->setEchoMode(QLineEdit::Password);
     box->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
     box->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    return box;
 }
 
 int CharCount(const QString& text) { return static_cast<int>(text.toUcs4().size()); }

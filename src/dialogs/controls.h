@@ -28,9 +28,9 @@ double PixelsToTwips(double pixels);
 /// system has told us the frame) is centred on its screen.
 void CenterOnScreen(QWidget* w);
 
-/// Makes `box` a password box: one "*" per character, and no input method, so that no composed
-/// or predicted text is ever shown or kept outside the box.
-void MakePasswordBox(QLineEdit* box);
+/// A new password box: one "*" per character, and no input method, so that no composed or
+/// predicted text is ever shown or kept outside the box.
+QLineEdit* NewPasswordBox(QWidget* parent);
 
 /// Number of characters (code points) in `text`; the unit of every password length.
 int CharCount(const QString& text);

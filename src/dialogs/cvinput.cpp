@@ -22,9 +22,8 @@ CVInput::CVInput(const settings::Settings& s, std::function<void()> onUnlocked, 
 }
 
 void CVInput::BuildControls() {
-    Text1 = new QLineEdit(this);
+    Text1 = NewPasswordBox(this);
     SetTwipsGeometry(Text1, 1620, 900, 1935, 396);
-    MakePasswordBox(Text1);
     OnKeyUp(Text1, [this] { Text1_KeyUp(); });
 
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);

@@ -1,0 +1,53 @@
+// CVPassWD: the password dialog opened from the setup dialog. With a password set, the old one
+// must be typed first (Verifying); then the new one is typed twice (Entering). An accepted new
+// password replaces the verifier in the settings held in memory; the file is written only by the
+// setup dialog's OK.
+#pragma once
+
+#include <array>
+
+#include "dialogs/controls.h"
+#include "settings/settings.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QShowEvent;
+
+namespace dialogs {
+
+class CVPassWD : public ClosingDialog {
+    Q_OBJECT
+public:
+    /// Loads the dialog from the current password of `s`, which must outlive the dialog.
+    explicit CVPassWD(settings::Settings& s, QWidget* parent = nullptr);
+
+    /// Row 0 the old password, row 1 the new one, row 2 the new one again.
+    std::array<QLabel*, 3> Label1;
+    std::array<QLineEdit*, 3> Text1;
+    QPushButton* cmdOK;
+    QPushButton* cmdHelp;
+    QPushButton* cmdCancel;
+
+    void Form_Load();
+    void Text1_KeyUp();
+    void cmdOK_Click();
+    void cmdHelp_Click();
+    void cmdCancel_Click();
+
+protected:
+    void Form_Unload() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildControls();
+    void ArrangeRows();
+    void FitOuterWidth();
+    void EnterNewPassword();
+    void RefuseNewPassword();
+
+    settings::Settings& settings_;
+    int outerWidth_ = 0;  ///< pixels, frame included
+};
+
+}  // namespace dialogs
