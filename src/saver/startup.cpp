@@ -19,6 +19,7 @@ int RunSetup(QApplication& app, settings::Settings& settings) {
     app.setQuitOnLastWindowClosed(true);
     dialogs::CVConfig config(settings);
     config.show();
+    config.activateWindow();  // also where no window manager gives new windows the focus
     return app.exec();
 }
 
@@ -46,7 +47,6 @@ int RunSaver(QApplication& app, settings::Settings& settings, race::RandomSource
 int Main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("corvanta"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Corvanta"));
     platform::InstallCursorBlanking();
 
     race::Mt64Random random;  // the program's one random source, seeded from the clock

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Password protection as a user lives it: set a password in the setup dialog, then a protected
+# run that other programs cannot get past, a wrong password, the right one, and the end.
+set -euo pipefail
+bin=$1
+shot=$2
+xclose=$(dirname "$shot")/corvanta-xclose
+source "$(dirname "$0")/lib.sh"
+e2e_setup 1280x720x24
+password=sail4fun
+
+# The setup dialog: protection on, a new password typed twice, OK, OK.
+start_corvanta "$bin" /c
+wait_for 10 has_window Setup || fail "no setup dialog"
+sleep 0.5
+xdotool key alt+p
+sleep 0.3
+xdotool key alt+s
+wait_for 5 has_window "Password Options" || fail "no password dialog"
+xdotool type "$password"
+xdotool key Tab
+xdotool type "$password"
+xdotool key Return
+wait_for 5 has_window Message || fail "no \"Password is saved.\" box"
+xdotool key Return
+wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Password Options\$'" \
+  || fail "the password dialog stayed open"
+xdotool key Return
+wait_for 10 not_alive "$CORVANTA_PID" || fail "the setup dialog's OK did not end the program"
+ini=$CORVANTA_WINDIR/CONTROL.INI
+grep -qx 'PWProtected=1' "$ini" || fail "protection not saved: $(cat "$ini")"
+grep -q '^Password=8:\$argon2id\$' "$ini" || fail "no password verifier saved: $(cat "$ini")"
+! grep -q "$password" "$ini" || fail "the password is in the file in plain text"
+
+# Another program's window, to show that a protected run keeps keys from it. Typing reaches it
+# while no saver runs.
+xev -geometry 200x200+10+10 -name probe >"$E2E_TMP/xev.log" 2>&1 &
+xev_pid=$!
+wait_for 5 has_window probe || fail "no probe window"
+xdotool windowfocus "$(window_named probe)"
+xdotool type x
+wait_for 5 grep -q KeyPress "$E2E_TMP/xev.log" || fail "the probe window sees no keys at all"
+
+start_corvanta "$bin"
+wait_for 10 has_window Corvanta || fail "no saver window"
+sleep 1
+before=$(grep -c KeyPress "$E2E_TMP/xev.log")
+xdotool windowfocus "$(window_named probe)"
+xdotool type hello
+sleep 0.5
+[[ $(grep -c KeyPress "$E2E_TMP/xev.log") == "$before" ]] || fail "another program got keys"
+wait_for 5 has_window パスワード || fail "no unlock prompt after a key"
+
+# Close requests from outside do not end a protected run.
+"$xclose" "$(window_named Corvanta)"
+xdotool key alt+F4
+sleep 0.5
+alive "$CORVANTA_PID" || fail "a close request ended the protected run"
+
+# The prompt stands over the moving yachts.
+"$shot" "$E2E_TMP/a.png"
+sleep 0.5
+"$shot" "$E2E_TMP/b.png"
+(( $("$shot" --diff "$E2E_TMP/a.png" "$E2E_TMP/b.png") > 0 )) || fail "the race stopped under the prompt"
+
+xdotool windowfocus "$(window_named パスワード)"
+xdotool key ctrl+a BackSpace
+xdotool type wrongpw1
+wait_for 5 has_window "Error Message" || fail "no \"Wrong Password.\" box"
+alive "$CORVANTA_PID" || fail "a wrong password ended the run"
+xdotool key Return
+wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Error Message\$'" || fail "box stayed"
+xdotool type "$password"
+wait_for 5 has_window About || fail "no About box after the right password"
+wait_for 12 not_alive "$CORVANTA_PID" || fail "the program did not end after the About box"
+kill "$xev_pid" 2>/dev/null || true
+echo "1 passed, 0 failed"
