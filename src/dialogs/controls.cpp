@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
-
 #include <utility>
 
 #include "platform/twips.h"
@@ -16,24 +15,24 @@ namespace dialogs {
 namespace {
 // Watches one box; owned by it, so it lives exactly as long as the box.
 class KeyUpHook : public QObject {
-public:
+  public:
     KeyUpHook(std::function<void()> handler, QObject* parent)
         : QObject(parent), handler_(std::move(handler)) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyRelease && handler_) handler_();
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     std::function<void()> handler_;
 };
 
 // A line edit answers "input method enabled" on its own whenever it is editable; this one follows
 // its attribute, so the input method really stays off for passwords.
 class PasswordBox : public QLineEdit {
-public:
+  public:
     using QLineEdit::QLineEdit;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
         if (query == Qt::ImEnabled) return testAttribute(Qt::WA_InputMethodEnabled);

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QString>
 #include <QValidator>
-
 #include <functional>
 #include <string>
 
@@ -48,12 +47,12 @@ bool IsCurrentPassword(const std::string& verifier, const QString& typed);
 /// outside the basic plane counts once, as it does in the password length).
 class CharLimitValidator : public QValidator {
     Q_OBJECT
-public:
+  public:
     CharLimitValidator(int maxChars, QObject* parent) : QValidator(parent), max_(maxChars) {}
     State validate(QString& input, int& pos) const override;
     int maxChars() const { return max_; }
 
-private:
+  private:
     int max_;
 };
 
@@ -65,10 +64,10 @@ void OnKeyUp(QWidget* box, std::function<void()> handler);
 /// close) on Esc, on the close box and on its own Cancel. Form_Unload runs on every close.
 class ClosingDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     using QDialog::QDialog;
 
-protected:
+  protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
     virtual void Form_Unload() {}

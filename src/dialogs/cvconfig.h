@@ -19,7 +19,7 @@ namespace dialogs {
 
 class CVConfig : public ClosingDialog {
     Q_OBJECT
-public:
+  public:
     /// Loads the dialog from `s`, which must outlive it and any password dialog it opens.
     explicit CVConfig(settings::Settings& s, QWidget* parent = nullptr);
 
@@ -30,10 +30,10 @@ public:
     QPushButton* cmdPassWD;  ///< opens the password dialog; enabled while Check2 is checked
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
-    QLabel* Label1;          ///< caption of the size box
-    QLineEdit* Text2;        ///< the size of the yachts
-    QLabel* Image1;          ///< the setup icon
-    QLabel* Image2;          ///< the maker's logo
+    QLabel* Label1;    ///< caption of the size box
+    QLineEdit* Text2;  ///< the size of the yachts
+    QLabel* Image1;    ///< the setup icon
+    QLabel* Image2;    ///< the maker's logo
 
     /// The password dialog while it is open, else null. It is a window of its own: it stays
     /// open, and keeps the program running, after this dialog has closed or been destroyed.
@@ -45,7 +45,7 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
 
-private:
+  private:
     void BuildControls();
     void BuildPasswordFrame();
     void BuildPictures();

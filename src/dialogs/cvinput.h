@@ -16,7 +16,7 @@ namespace dialogs {
 
 class CVInput : public ClosingDialog {
     Q_OBJECT
-public:
+  public:
     /// `onUnlocked` runs when the current password of `s` has been typed: the saver's routine
     /// that shows the About box, restores the cursor and ends the program. It must not delete the
     /// prompt synchronously (deleteLater or ending the event loop are fine). Closing the prompt
@@ -37,10 +37,10 @@ public:
     void Text1_KeyUp();
     void cmdCancel_Click();
 
-protected:
+  protected:
     void Form_Unload() override;
 
-private:
+  private:
     void BuildControls();
 
     const settings::Settings& settings_;

@@ -18,7 +18,7 @@ namespace dialogs {
 
 class CVPassWD : public ClosingDialog {
     Q_OBJECT
-public:
+  public:
     /// Loads the dialog from the current password of `s`, which must outlive the dialog.
     explicit CVPassWD(settings::Settings& s, QWidget* parent = nullptr);
 
@@ -35,11 +35,11 @@ public:
     void cmdHelp_Click();
     void cmdCancel_Click();
 
-protected:
+  protected:
     void Form_Unload() override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void BuildControls();
     void ArrangeRows();
     void FitOuterWidth();

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QString>
-
 #include <cstdint>
 
 class QKeyEvent;
@@ -17,7 +16,7 @@ namespace dialogs {
 
 class frmAbout : public QDialog {
     Q_OBJECT
-public:
+  public:
     /// Loads the box: centred, topmost, Label1 emptied, the logo below the visible area, Timer1
     /// running. Wait for it with exec(); show() or open() do not block.
     explicit frmAbout(QWidget* parent = nullptr);
@@ -33,11 +32,11 @@ public:
     void Form_KeyDown();
     void Form_MouseDown();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void BuildControls();
     void PlaceLogo();
     void CloseBox();

@@ -1,5 +1,7 @@
 // The setup dialog: what it shows, what OK writes to CONTROL.INI, that Cancel writes nothing, and
 // its password dialog, which is opened once and outlives it.
+#include "dialogs/cvconfig.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -9,7 +11,6 @@
 
 #include "dialog_support.h"
 #include "dialogs/controls.h"
-#include "dialogs/cvconfig.h"
 #include "support/temp_windir.h"
 
 namespace {
@@ -20,7 +21,7 @@ using dialogs::CVConfig;
 using dialogs::IsCurrentPassword;
 
 class SetupDialog : public ::testing::Test {
-protected:
+  protected:
     // The settings as the program would hold them after loading this file.
     settings::Settings Reloaded() const {
         settings::Settings loaded;
@@ -50,6 +51,10 @@ struct LoadCase {
     std::int16_t checkMessage;
     std::int16_t pwProtected;
 };
+
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << "CheckMessage" << c.checkMessage << "_PWProtected" << c.pwProtected;
+}
 
 class SetupDialogLoad : public SetupDialog, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -103,6 +108,10 @@ struct SizeCase {
     double scale;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << "typed_" << (*c.typed ? c.typed : "nothing") << "_gives_" << c.scale;
+}
+
 class SetupDialogSize : public SetupDialog, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(SetupDialogSize, OkKeepsSizesFromHalfToTwoAndOtherwiseWritesOne) {
@@ -119,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SetupDialogSize,
                          ::testing::Values(SizeCase{"0.5", 0.5}, SizeCase{"2", 2},
                                            SizeCase{"2.01", 1}, SizeCase{"0.49", 1},
                                            SizeCase{"1,5", 1}, SizeCase{"1.5x", 1.5},
-                                           SizeCase{"", 1}, SizeCase{"-1", 1},
-                                           SizeCase{"big", 1}, SizeCase{"5", 1}));
+                                           SizeCase{"", 1}, SizeCase{"-1", 1}, SizeCase{"big", 1},
+                                           SizeCase{"5", 1}));
 
 TEST_F(SetupDialog, OkWritesAllFiveKeysWithFlagsAsOneOrZero) {
     s.Password = dialog_test::Verifier("Abc1");

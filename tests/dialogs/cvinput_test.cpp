@@ -1,5 +1,7 @@
 // The unlock prompt: the check at exactly n characters, the wrong-password box, Enter and Esc as
 // Cancel, and showing it again while it is open.
+#include "dialogs/cvinput.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -7,7 +9,6 @@
 #include <QPushButton>
 
 #include "dialog_support.h"
-#include "dialogs/cvinput.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ using dialogs::CVInput;
 const Box kWrong{"Wrong Password.", "Error Message", 48};
 
 class UnlockPrompt : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         s.PWProtected = -1;
         s.Password = dialog_test::Verifier("Abc1");

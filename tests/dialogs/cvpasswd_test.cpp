@@ -1,5 +1,7 @@
 // The password dialog: the Verifying and Entering states, the check of the old password at
 // exactly n characters, the rules for the new one, and the Help box.
+#include "dialogs/cvpasswd.h"
+
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -10,7 +12,6 @@
 
 #include "dialog_support.h"
 #include "dialogs/controls.h"
-#include "dialogs/cvpasswd.h"
 #include "platform/twips.h"
 
 namespace {
@@ -27,7 +28,7 @@ const Box kSaved{"Password is saved.", "Message", 64};
 
 // A password dialog over settings whose current password is `current` ("" for none).
 class PasswordDialog : public ::testing::Test {
-protected:
+  protected:
     void Open(const QString& current) {
         s.Password = current.isEmpty() ? std::string() : dialog_test::Verifier(current);
         dlg = std::make_unique<CVPassWD>(s);
@@ -80,7 +81,8 @@ TEST_F(PasswordDialog, ChangeNeedsTheOldPasswordFirst) {
     EXPECT_TRUE(IsCurrentPassword(s.Password, QString::fromUtf8("ヨット")));
 }
 
-class WrongOldPassword : public PasswordDialog, public ::testing::WithParamInterface<const char*> {};
+class WrongOldPassword : public PasswordDialog,
+                         public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(WrongOldPassword, IsReportedAtTheNthCharacterAndTheBoxEmptied) {
     Open("Abc1");
@@ -126,8 +128,14 @@ struct NewPasswordCase {
     const char* accepted;  // nullptr: refused
 };
 
-class NewPassword : public PasswordDialog,
-                    public ::testing::WithParamInterface<NewPasswordCase> {};
+// Blanks shown as '_' so that the case reads in the test's name.
+void PrintTo(const NewPasswordCase& c, std::ostream* os) {
+    const auto shown = [](const char* t) { return QString::fromUtf8(t).replace(' ', '_'); };
+    *os << "[" << shown(c.entered).toStdString() << "]_[" << shown(c.again).toStdString() << "]_"
+        << (c.accepted ? "accepted" : "refused");
+}
+
+class NewPassword : public PasswordDialog, public ::testing::WithParamInterface<NewPasswordCase> {};
 
 TEST_P(NewPassword, TrailingBlanksAreDroppedAndEmptyOrDifferentTextsRefused) {
     const NewPasswordCase c = GetParam();
@@ -149,22 +157,22 @@ TEST_P(NewPassword, TrailingBlanksAreDroppedAndEmptyOrDifferentTextsRefused) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NewPassword,
-    ::testing::Values(NewPasswordCase{"sail  ", "sail", "sail"},
-                      NewPasswordCase{"sail", "sail ", "sail"},
-                      NewPasswordCase{"s ail", "s ail", "s ail"},
-                      NewPasswordCase{" sail", "sail", nullptr},
-                      NewPasswordCase{"sail", "Sail", nullptr},
-                      NewPasswordCase{"", "", nullptr},
-                      NewPasswordCase{"   ", " ", nullptr}));
+INSTANTIATE_TEST_SUITE_P(Cases, NewPassword,
+                         ::testing::Values(NewPasswordCase{"sail  ", "sail", "sail"},
+                                           NewPasswordCase{"sail", "sail ", "sail"},
+                                           NewPasswordCase{"s ail", "s ail", "s ail"},
+                                           NewPasswordCase{" sail", "sail", nullptr},
+                                           NewPasswordCase{"sail", "Sail", nullptr},
+                                           NewPasswordCase{"", "", nullptr},
+                                           NewPasswordCase{"   ", " ", nullptr}));
 
 TEST_F(PasswordDialog, HelpShowsFourLinesUnderTheApplicationTitle) {
     Open("Abc1");
     dlg->cmdHelp->click();
-    const Box help{" You cannot alter the Password,\notherwise type the old Password.\n \n"
-                   " You enter the new Passward twice.",
-                   "SCRNSAVE:Corvanta", 0};
+    const Box help{
+        " You cannot alter the Password,\notherwise type the old Password.\n \n"
+        " You enter the new Passward twice.",
+        "SCRNSAVE:Corvanta", 0};
     EXPECT_EQ(rec.boxes, std::vector<Box>{help});
     EXPECT_TRUE(Verifying());
 }

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QString>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -42,7 +41,7 @@ struct Box {
 
 /// Records every message box shown while it lives; each answers OK at once.
 class BoxRecorder {
-public:
+  public:
     BoxRecorder() {
         platform::SetMessageBoxHook([this](const QString& text, const QString& title, int style) {
             boxes.push_back({text, title, style});
@@ -60,7 +59,8 @@ inline const std::string& Verifier(const QString& plain) {
     static std::map<QString, std::string> made;
     auto it = made.find(plain);
     if (it == made.end()) {
-        it = made.emplace(plain, settings::MakePasswordVerifier(plain.toUtf8().toStdString())).first;
+        it =
+            made.emplace(plain, settings::MakePasswordVerifier(plain.toUtf8().toStdString())).first;
     }
     return it->second;
 }

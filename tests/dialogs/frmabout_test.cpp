@@ -1,4 +1,6 @@
 // The About box: the line built from its end, the rising logo, and the three ways it closes.
+#include "dialogs/frmabout.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -6,7 +8,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "dialogs/frmabout.h"
 #include "platform/twips.h"
 
 namespace {
@@ -15,7 +16,7 @@ using dialogs::frmAbout;
 
 // An About box shown without blocking, its real timer stopped so the test drives the ticks.
 class AboutBox : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         box.Timer1->stop();
         box.show();
@@ -82,7 +83,8 @@ TEST_P(AboutBoxKey, AnyKeyClosesAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AboutBoxKey,
-                         ::testing::Values(Qt::Key_Shift, Qt::Key_A, Qt::Key_Escape, Qt::Key_Return));
+                         ::testing::Values(Qt::Key_Shift, Qt::Key_A, Qt::Key_Escape,
+                                           Qt::Key_Return));
 
 TEST_F(AboutBox, ClickOnALabelOrTheLogoDoesNotCloseButOnTheBackgroundDoes) {
     Tick(60);

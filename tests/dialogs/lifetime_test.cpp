@@ -30,7 +30,7 @@ int RunSteps(std::vector<std::function<void()>> steps) {
 }
 
 class ProgramEnd : public ::testing::Test {
-protected:
+  protected:
     TempWinDir dir;
     settings::Settings s;
     dialog_test::BoxRecorder rec;
