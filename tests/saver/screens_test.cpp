@@ -1,0 +1,39 @@
+// Runs on an offscreen platform with two screens side by side.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include "platform/cursor.h"
+#include "saver/saver_window.h"
+#include "support/temp_windir.h"
+
+namespace {
+
+TEST(SaverScreens, EveryScreenIsCoveredAndInputOnAnyOfThemEndsTheRun) {
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    TempWinDir dir;
+    settings::Settings s;
+    race::Mt64Random random{3};
+    saver::frmSaver saver(s, random);
+    saver.Timer1.stop();
+    saver.Timer2.stop();
+    saver.Timer3.stop();
+    int quits = 0;
+    saver.ShowAboutBox = [&] { ++quits; };
+    saver.EndProgram = [](int) {};
+    saver.PrepareSaverMode();
+
+    EXPECT_EQ(saver.surface->geometry(), QGuiApplication::primaryScreen()->geometry());
+    ASSERT_EQ(saver.Covers().size(), 1u);
+    const saver::SaverSurface& cover = *saver.Covers().front();
+    EXPECT_EQ(cover.geometry(), QRect(800, 0, 640, 480));
+    EXPECT_TRUE(cover.isVisible());
+
+    QTest::keyClick(saver.Covers().front().get(), Qt::Key_A);
+    EXPECT_EQ(quits, 1);
+    platform::SetCursorDisplayCount(0);
+}
+
+}  // namespace
