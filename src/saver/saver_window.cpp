@@ -228,15 +228,17 @@ void frmSaver::ShowCraft(int i) {
     const race::CraftView view = race.Craft(i);
     if (!view.visible || craftSide_ < 1) return;
     PictureWindow* image = Image2[i];
+    const QPoint at(OnScreenCoordinate(view.x), OnScreenCoordinate(view.y));
+    const bool onScreen = QRect(at, QSize(craftSide_, craftSide_)).intersects(Water());
+    // Out of sight the craft need no drawing: the small craft spend most of their time there.
+    // The window is moved off the screen once, then left alone until the craft comes back.
+    if (!onScreen && !onScreen_[i] && image->isVisible()) return;
     const Sprite* sprite = i <= race::Yacht1 ? &sails_[std::clamp(view.picture, 0, 3)][i]
                                              : &boats_[std::clamp(view.picture, 0, 6)];
     image->SetSprite(sprite);
-    const QPoint at(OnScreenCoordinate(view.x), OnScreenCoordinate(view.y));
-    if (at != shownAt_[i] || !image->isVisible()) {
-        image->setPosition(at);
-        shownAt_[i] = at;
-    }
+    if (at != image->position()) image->setPosition(at);
     if (!image->isVisible()) image->show();
+    onScreen_[i] = onScreen;
 }
 
 void frmSaver::ShowShoutIfNew() {
@@ -246,6 +248,8 @@ void frmSaver::ShowShoutIfNew() {
     Picture1->ShowText(QString::fromStdString(box.text), OnScreenCoordinate(box.left),
                        OnScreenCoordinate(box.top), box.width, box.colour);
 }
+
+QRect frmSaver::Water() const { return QRect(QPoint(0, 0), surface->size()); }
 
 void frmSaver::QuitSaver() {
     if (settings_.PWProtected != 0) {

@@ -89,6 +89,7 @@ private:
     void ShowCraft(int i);
     void ShowShoutIfNew();
     void CoverOtherScreens();
+    QRect Water() const;  ///< the saver window's inner area, in its own pixels
     int InnerWidth() const;
     int InnerHeight() const;
     int TextWidth(std::string_view text) const;
@@ -103,7 +104,7 @@ private:
     // Sprites of the sail sets [heading][yacht] and of the boat frames, at the craft size.
     std::array<std::array<Sprite, 2>, 4> sails_;
     std::array<Sprite, 7> boats_;
-    std::array<QPoint, 4> shownAt_;
+    std::array<bool, 4> onScreen_{};
     std::vector<std::unique_ptr<SaverSurface>> covers_;
 };
 
