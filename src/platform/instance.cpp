@@ -1,10 +1,10 @@
 #include "platform/instance.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-
-#include <unistd.h>
 
 namespace platform {
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 
 class QLockFile;
@@ -12,7 +11,7 @@ namespace platform {
 /// Holds the program's instance lock, a lock file in $XDG_RUNTIME_DIR (or the temporary folder).
 /// A lock left by a crashed copy is taken over, since its process no longer exists.
 class InstanceLock {
-public:
+  public:
     /// `folder` empty: the user's runtime folder, else the temporary folder.
     explicit InstanceLock(const QString& folder = {});
     ~InstanceLock();
@@ -22,7 +21,7 @@ public:
 
     QString path() const { return path_; }
 
-private:
+  private:
     QString path_;
     std::unique_ptr<QLockFile> lock_;
 };

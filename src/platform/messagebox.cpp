@@ -1,7 +1,6 @@
 #include "platform/messagebox.h"
 
 #include <QMessageBox>
-
 #include <utility>
 
 namespace platform {
@@ -14,9 +13,12 @@ MessageBoxHook& Hook() {
 
 QMessageBox::Icon IconFor(int style) {
     switch (style & 0xF0) {
-        case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-        case MB_ICONINFORMATION: return QMessageBox::Information;
-        default: return QMessageBox::NoIcon;
+        case MB_ICONEXCLAMATION:
+            return QMessageBox::Warning;
+        case MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 }  // namespace

@@ -49,8 +49,8 @@ std::string Cp932ToUtf8(std::string_view bytes) {
     iconv_t cd = iconv_open("UTF-8", "CP932");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         // No converter on this system: keep what is plain ASCII, mark the rest.
-        for (char ch : bytes) out += (static_cast<unsigned char>(ch) < 0x80) ? std::string(1, ch)
-                                                                               : "\xEF\xBF\xBD";
+        for (char ch : bytes)
+            out += (static_cast<unsigned char>(ch) < 0x80) ? std::string(1, ch) : "\xEF\xBF\xBD";
         return out;
     }
     char* in = const_cast<char*>(bytes.data());

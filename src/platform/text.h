@@ -7,14 +7,16 @@
 
 namespace platform {
 
-/// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+/// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above
+/// U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
 
 /// Decodes Shift-JIS (Windows code page 932) into UTF-8. Bytes that do not decode become U+FFFD,
 /// so the rest of the text survives.
 std::string Cp932ToUtf8(std::string_view bytes);
 
-/// Returns `bytes` as UTF-8: unchanged when it already is valid UTF-8, else decoded as code page 932.
+/// Returns `bytes` as UTF-8: unchanged when it already is valid UTF-8, else decoded as code page
+/// 932.
 std::string ToUtf8(std::string_view bytes);
 
 /// Number of characters (code points) in the UTF-8 text `utf8`.

@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-
 #include <cmath>
 
 namespace platform {
@@ -13,7 +12,9 @@ double ScreenDpi() {
     return dpi > 0 ? dpi : 96.0;
 }
 
-int TwipsToPixels(double twips) { return static_cast<int>(std::lround(twips * ScreenDpi() / 1440.0)); }
+int TwipsToPixels(double twips) {
+    return static_cast<int>(std::lround(twips * ScreenDpi() / 1440.0));
+}
 
 QRect TwipsRect(double left, double top, double width, double height) {
     return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};

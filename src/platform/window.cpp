@@ -1,5 +1,8 @@
 #include "platform/window.h"
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -7,13 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/cursor.h"
@@ -128,18 +126,18 @@ bool GrabInput(QWindow* window) {
     const auto id = static_cast<xcb_window_t>(window->winId());
     // owner_events = 1: events meant for our own windows reach them; all others come to `id`.
     auto* kb = xcb_grab_keyboard_reply(
-        conn, xcb_grab_keyboard(conn, 1, id, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                                XCB_GRAB_MODE_ASYNC),
+        conn,
+        xcb_grab_keyboard(conn, 1, id, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
         nullptr);
     const bool keyboard = kb && kb->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(kb);
     if (!keyboard) return false;
-    constexpr std::uint16_t kPointerEvents = XCB_EVENT_MASK_BUTTON_PRESS |
-                                             XCB_EVENT_MASK_BUTTON_RELEASE |
-                                             XCB_EVENT_MASK_POINTER_MOTION;
+    constexpr std::uint16_t kPointerEvents =
+        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
     auto* ptr = xcb_grab_pointer_reply(
-        conn, xcb_grab_pointer(conn, 1, id, kPointerEvents, XCB_GRAB_MODE_ASYNC,
-                               XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+        conn,
+        xcb_grab_pointer(conn, 1, id, kPointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                         XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
         nullptr);
     const bool pointer = ptr && ptr->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(ptr);

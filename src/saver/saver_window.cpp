@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,15 +29,18 @@ constexpr int kGrabRetryMs = 100;
 
 int OnScreenCoordinate(int v) { return std::clamp(v, -kFarAway, kFarAway); }
 
-QImage Picture(const QString& resource) { return QImage(resource).convertToFormat(QImage::Format_ARGB32); }
+QImage Picture(const QString& resource) {
+    return QImage(resource).convertToFormat(QImage::Format_ARGB32);
+}
 }  // namespace
 
 QRect ShoutBoxDesign() { return platform::TwipsRect(1080, 2100, 2832, 372); }
 
 frmSaver::frmSaver(settings::Settings& settings, race::RandomSource& random)
     : surface(std::make_unique<SaverSurface>(QGuiApplication::primaryScreen())),
-      race(random, settings.Scale,
-           [this](std::string_view text) { return TextWidth(text); }, ShoutBoxDesign().width()),
+      race(
+          random, settings.Scale, [this](std::string_view text) { return TextWidth(text); },
+          ShoutBoxDesign().width()),
       settings_(settings),
       metrics_(QGuiApplication::font()) {
     surface->setTitle(QStringLiteral("Corvanta"));
@@ -95,7 +97,8 @@ void frmSaver::PrepareSaverMode() {
     if (settings_.Message.empty()) settings_.CheckMessage = 0;
     LoadSailIcons();
     const double side = std::nearbyint(32 * settings_.Scale);
-    craftSide_ = std::isfinite(side) ? static_cast<int>(std::clamp(side, 0.0, double{kMaxCraftSide})) : 0;
+    craftSide_ =
+        std::isfinite(side) ? static_cast<int>(std::clamp(side, 0.0, double{kMaxCraftSide})) : 0;
     BuildSprites();
     if (settings_.PWProtected != 0) {
         // Nothing is drawn until the keyboard and the pointer are ours, which can only be had
@@ -183,9 +186,10 @@ void frmSaver::LockInput() {
 }
 
 void frmSaver::EndUnlockable() {
-    std::fputs("corvanta: cannot take the keyboard and the mouse, which a password-protected run "
-               "needs (another program holds them); not starting.\n",
-               stderr);
+    std::fputs(
+        "corvanta: cannot take the keyboard and the mouse, which a password-protected run "
+        "needs (another program holds them); not starting.\n",
+        stderr);
     settings::RestoreCursor(CursorHideCount);
     EndProgram(1);
 }
@@ -285,7 +289,8 @@ int frmSaver::InnerWidth() const { return surface->width(); }
 int frmSaver::InnerHeight() const { return surface->height(); }
 
 int frmSaver::TextWidth(std::string_view text) const {
-    return metrics_.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return metrics_.horizontalAdvance(
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 }  // namespace saver

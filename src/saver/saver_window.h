@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QRect>
 #include <QTimer>
-
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -24,7 +23,7 @@ class QScreen;
 namespace saver {
 
 class frmSaver : public QObject {
-public:
+  public:
     /// The window of a saver run. `settings` and `random` must outlive it. The window is made on
     /// the primary screen; the other screens get plain black covers.
     frmSaver(settings::Settings& settings, race::RandomSource& random);
@@ -69,9 +68,9 @@ public:
     std::function<bool()> TakeInput;         ///< grabs keyboard and pointer; false if it cannot
 
     // Controls.
-    std::unique_ptr<SaverSurface> surface;            ///< the window itself
-    std::array<PictureWindow*, 4> Image2{};          ///< the four craft on screen
-    ShoutWindow* Picture1 = nullptr;                  ///< the shout box
+    std::unique_ptr<SaverSurface> surface;   ///< the window itself
+    std::array<PictureWindow*, 4> Image2{};  ///< the four craft on screen
+    ShoutWindow* Picture1 = nullptr;         ///< the shout box
     QTimer Timer1, Timer2, Timer3;
     // Picture stores; element = yacht for the sail sets.
     std::array<QImage, 2> imgStbdClose, imgPortClose, imgStbdRun, imgPortRun;
@@ -83,7 +82,7 @@ public:
     /// The covers of the screens other than the primary one.
     const std::vector<std::unique_ptr<SaverSurface>>& Covers() const { return covers_; }
 
-private:
+  private:
     void LoadSailIcons();
     void BuildSprites();
     void ShowCraft(int i);

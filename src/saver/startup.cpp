@@ -1,5 +1,6 @@
-#include <QApplication>
+#include "saver/startup.h"
 
+#include <QApplication>
 #include <memory>
 
 #include "dialogs/cvconfig.h"
@@ -8,7 +9,6 @@
 #include "platform/window.h"
 #include "race/random.h"
 #include "saver/saver_window.h"
-#include "saver/startup.h"
 
 namespace saver {
 
@@ -55,9 +55,12 @@ int Main(int argc, char** argv) {
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     switch (StartUp(arguments, lock, settings)) {
-        case Outcome::EndedAtOnce: return 0;
-        case Outcome::Setup: return RunSetup(app, settings);
-        case Outcome::Saver: return RunSaver(app, settings, random);
+        case Outcome::EndedAtOnce:
+            return 0;
+        case Outcome::Setup:
+            return RunSetup(app, settings);
+        case Outcome::Saver:
+            return RunSaver(app, settings, random);
     }
     return 0;
 }

@@ -9,7 +9,6 @@
 #include <QRegion>
 #include <QString>
 #include <QWindow>
-
 #include <functional>
 
 class QScreen;
@@ -27,7 +26,7 @@ Sprite MakeSprite(const QImage& picture, int side);
 
 /// A borderless black window covering `screen`. Forwards keys, clicks and mouse movement.
 class SaverSurface : public QWindow {
-public:
+  public:
     explicit SaverSurface(QScreen* screen);
 
     std::function<void()> onKeyDown;
@@ -38,14 +37,14 @@ public:
     /// A close request from outside (window manager, Alt+F4); returns false to refuse it.
     std::function<bool()> onCloseRequest;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
     void exposeEvent(QExposeEvent* event) override;
 
-private:
+  private:
     bool exposed_ = false;
 };
 
@@ -55,29 +54,29 @@ void PaintBlackByServer(QWindow* window);
 /// One craft picture: a child window of the saver surface, shaped like its sprite. Mouse input
 /// over it is swallowed, as the saver's own area alone ends the run.
 class PictureWindow : public QRasterWindow {
-public:
+  public:
     explicit PictureWindow(QWindow* parent);
     /// Shows `sprite` (which must outlive its use here); repaints only when it changes.
     void SetSprite(const Sprite* sprite);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     const Sprite* sprite_ = nullptr;
 };
 
 /// The shout box: a line of text in one of the 16 standard colours on black.
 class ShoutWindow : public QRasterWindow {
-public:
+  public:
     explicit ShoutWindow(QWindow* parent);
     /// Clears the box, moves it and draws `text` in palette colour `colour` (0 to 15).
     void ShowText(const QString& text, int left, int top, int width, int colour);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString text_;
     QColor colour_;
 };

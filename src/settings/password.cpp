@@ -44,8 +44,8 @@ bool Parse(std::string_view verifier, Parsed& out) {
     const auto r = std::from_chars(verifier.data(), verifier.data() + colon, n);
     if (r.ec != std::errc() || r.ptr != verifier.data() + colon || n < 1) return false;
     const std::string_view hash = verifier.substr(colon + 1);
-    if (hash.substr(0, kHashPrefix.size()) != kHashPrefix || hash.size() >= crypto_pwhash_STRBYTES ||
-        !EndsInHash(hash)) {
+    if (hash.substr(0, kHashPrefix.size()) != kHashPrefix ||
+        hash.size() >= crypto_pwhash_STRBYTES || !EndsInHash(hash)) {
         return false;
     }
     out.length = n;

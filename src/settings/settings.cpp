@@ -130,7 +130,8 @@ std::string ScaleText(double value) {
     if (!std::isfinite(value)) return "1";
     std::array<char, 512> buf{};
     // Fixed notation never has an exponent; the shortest form that reads back as the same number.
-    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
+    const auto r =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
     if (r.ec != std::errc()) return "1";
     std::string text(buf.data(), r.ptr);
     if (text == "-0") text = "0";

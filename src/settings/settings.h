@@ -13,11 +13,11 @@ inline constexpr char kSection[] = "Screen Saver:Corvanta";
 /// The settings record. Flags are 16-bit: 0 is off, any other value is on (the setup dialog sets
 /// -1). Texts are UTF-8.
 struct Settings {
-    double Scale = 1;              ///< size factor of the craft; 32 x Scale pixels square
-    std::int16_t PWProtected = 0;  ///< the run ends only through the unlock prompt
-    std::string Password;          ///< password verifier (see password.h); empty = no password
-    std::int16_t CheckMessage = 0; ///< shout Message instead of racing calls
-    std::string Message;           ///< the user's own message
+    double Scale = 1;               ///< size factor of the craft; 32 x Scale pixels square
+    std::int16_t PWProtected = 0;   ///< the run ends only through the unlock prompt
+    std::string Password;           ///< password verifier (see password.h); empty = no password
+    std::int16_t CheckMessage = 0;  ///< shout Message instead of racing calls
+    std::string Message;            ///< the user's own message
 };
 
 /// Loads all five settings from CONTROL.INI. A first start (no PWProtected key, or 9) writes the

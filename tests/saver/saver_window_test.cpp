@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTest>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -20,7 +19,7 @@ using saver::frmSaver;
 
 // A saver window on the offscreen platform whose way out is recorded instead of taken.
 class SaverWindowTest : public ::testing::Test {
-protected:
+  protected:
     SaverWindowTest() {
         platform::SetCursorDisplayCount(0);
         saver = std::make_unique<frmSaver>(settings, random);

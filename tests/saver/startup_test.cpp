@@ -11,15 +11,17 @@ TEST(StartUp, ModeFollowsTheWholeArgumentText) {
         QStringList args;
         saver::Outcome outcome;
     };
-    for (const Case& c : {Case{{"/c"}, saver::Outcome::Setup}, Case{{"/C"}, saver::Outcome::Saver},
-                          Case{{"-c"}, saver::Outcome::Saver}, Case{{"/c", "x"}, saver::Outcome::Saver},
-                          Case{{"/cx"}, saver::Outcome::Saver}, Case{{"/s"}, saver::Outcome::Saver},
-                          Case{{}, saver::Outcome::Saver}, Case{{""}, saver::Outcome::Saver}}) {
+    for (const Case& c :
+         {Case{{"/c"}, saver::Outcome::Setup}, Case{{"/C"}, saver::Outcome::Saver},
+          Case{{"-c"}, saver::Outcome::Saver}, Case{{"/c", "x"}, saver::Outcome::Saver},
+          Case{{"/cx"}, saver::Outcome::Saver}, Case{{"/s"}, saver::Outcome::Saver},
+          Case{{}, saver::Outcome::Saver}, Case{{""}, saver::Outcome::Saver}}) {
         TempWinDir dir;
         platform::InstanceLock lock(QString::fromStdString(dir.path().string()));
         settings::Settings s;
         EXPECT_EQ(saver::StartUp(c.args, lock, s), c.outcome) << c.args.join(' ').toStdString();
-        EXPECT_TRUE(dir.exists()) << "settings are loaded in both modes, writing the first-start keys";
+        EXPECT_TRUE(dir.exists())
+            << "settings are loaded in both modes, writing the first-start keys";
     }
 }
 

@@ -45,8 +45,8 @@ TEST(LoadSettings, FirstStartWritesExactlyTheFourDefaultKeysInOrder) {
     EXPECT_EQ(s.CheckMessage, 0);
     EXPECT_EQ(s.Message, "");
     EXPECT_EQ(Lines(dir.read()),
-              (std::vector<std::string>{"[Screen Saver:Corvanta]", "PWProtected=0", "Password=",
-                                        "CheckMessage=0", "Message="}));
+              (std::vector<std::string>{"[Screen Saver:Corvanta]", "PWProtected=0",
+                                        "Password=", "CheckMessage=0", "Message="}));
 }
 
 TEST(LoadSettings, MissingOrNinePWProtectedResetsPasswordAndMessageButKeepsScale) {
@@ -63,9 +63,11 @@ TEST(LoadSettings, MissingOrNinePWProtectedResetsPasswordAndMessageButKeepsScale
         EXPECT_EQ(s.CheckMessage, 0);
         EXPECT_EQ(s.Message, "");
         std::string v;
-        platform::GetPrivateProfileString(settings::kSection, "Password", "x", v, 128, "CONTROL.INI");
+        platform::GetPrivateProfileString(settings::kSection, "Password", "x", v, 128,
+                                          "CONTROL.INI");
         EXPECT_EQ(v, "");
-        platform::GetPrivateProfileString(settings::kSection, "Message", "x", v, 128, "CONTROL.INI");
+        platform::GetPrivateProfileString(settings::kSection, "Message", "x", v, 128,
+                                          "CONTROL.INI");
         EXPECT_EQ(v, "");
     }
 }
@@ -76,14 +78,14 @@ TEST(LoadSettings, ScaleIsTheLeadingNumberOfTheStoredText) {
         double scale;
     };
     for (const Case& c : std::vector<Case>{{"", 1},
-                                            {"Scale=\n", 0},
-                                            {"Scale=abc\n", 0},
-                                            {"Scale=1,5\n", 1},
-                                            {"Scale=1 .5\n", 1.5},
-                                            {"Scale=5\n", 5},
-                                            {"Scale=0.1\n", 0.1},
-                                            {"Scale=-1\n", -1},
-                                            {"Scale=1.5x\n", 1.5}}) {
+                                           {"Scale=\n", 0},
+                                           {"Scale=abc\n", 0},
+                                           {"Scale=1,5\n", 1},
+                                           {"Scale=1 .5\n", 1.5},
+                                           {"Scale=5\n", 5},
+                                           {"Scale=0.1\n", 0.1},
+                                           {"Scale=-1\n", -1},
+                                           {"Scale=1.5x\n", 1.5}}) {
         SCOPED_TRACE(c.body);
         TempWinDir dir;
         dir.write(Section(std::string(c.body) + "PWProtected=0\n"));
@@ -162,8 +164,8 @@ TEST(SaveSettings, WritesFlagsAsDigitsAndScaleAsPlainDecimal) {
         settings::SaveSettings(s);
         EXPECT_EQ(Lines(dir.read()),
                   (std::vector<std::string>{"[Screen Saver:Corvanta]",
-                                            std::string("PWProtected=") + c.flagText, "Password=",
-                                            std::string("CheckMessage=") + c.flagText,
+                                            std::string("PWProtected=") + c.flagText,
+                                            "Password=", std::string("CheckMessage=") + c.flagText,
                                             "Message=Hi", std::string("Scale=") + c.scaleText}));
     }
 }
@@ -194,13 +196,11 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStart) {
         const char* text;
         double value;
     };
-    for (const Case& c : std::vector<Case>{{"", 0},         {"abc", 0},     {"1,5", 1},
-                                            {"1 .5", 1.5},   {"\t1\n2", 12}, {"-2", -2},
-                                            {"+3", 3},       {".5", 0.5},    {"1.", 1},
-                                            {"1.2.3", 1.2},  {"1.5E1", 15},  {"2e-1x", 0.2},
-                                            {"1e", 1},       {"1e+", 1},     {"-", 0},
-                                            {"&H1F", 31},    {"&hff", 255},  {"&O17", 15},
-                                            {"&H", 0},       {"1e400", 0},   {"0.49", 0.49}}) {
+    for (const Case& c : std::vector<Case>{
+             {"", 0},   {"abc", 0},   {"1,5", 1},    {"1 .5", 1.5},  {"\t1\n2", 12}, {"-2", -2},
+             {"+3", 3}, {".5", 0.5},  {"1.", 1},     {"1.2.3", 1.2}, {"1.5E1", 15},  {"2e-1x", 0.2},
+             {"1e", 1}, {"1e+", 1},   {"-", 0},      {"&H1F", 31},   {"&hff", 255},  {"&O17", 15},
+             {"&H", 0}, {"1e400", 0}, {"0.49", 0.49}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(settings::LeadingNumber(c.text), c.value);
     }

@@ -10,9 +10,10 @@
 #include <string>
 
 class TempWinDir {
-public:
+  public:
     TempWinDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "corvanta-test-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "corvanta-test-XXXXXX").string();
         dir_ = mkdtemp(tmpl.data());
         if (const char* old = std::getenv("CORVANTA_WINDIR")) saved_ = old;
         setenv("CORVANTA_WINDIR", dir_.c_str(), 1);
@@ -46,7 +47,7 @@ public:
         return std::filesystem::exists(file(name));
     }
 
-private:
+  private:
     std::filesystem::path dir_;
     std::optional<std::string> saved_;
 };

@@ -1,0 +1,135 @@
+// The window services over Qt: message boxes through their seam, pictures from icon files,
+// twips, topmost windows, the instance lock and the blank cursor.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <vector>
+
+#include "platform/cursor.h"
+#include "platform/instance.h"
+#include "platform/messagebox.h"
+#include "platform/picture.h"
+#include "platform/twips.h"
+#include "platform/window.h"
+
+namespace {
+
+struct Recorded {
+    QString text, title;
+    int style;
+};
+
+TEST(MessageBoxes, GoThroughTheSeamWithTheApplicationTitleWhenUntitled) {
+    std::vector<Recorded> boxes;
+    platform::SetMessageBoxHook([&](const QString& text, const QString& title, int style) {
+        boxes.push_back({text, title, style});
+    });
+    platform::MsgBox(QStringLiteral("one"));
+    platform::MsgBox(QStringLiteral("two"), platform::MB_ICONEXCLAMATION,
+                     QStringLiteral("Error Message"));
+    platform::MsgBox(QStringLiteral("three"), platform::MB_ICONINFORMATION,
+                     QStringLiteral("Message"));
+    platform::SetMessageBoxHook({});
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].title, "SCRNSAVE:Corvanta");
+    EXPECT_EQ(boxes[0].style, 0);
+    EXPECT_EQ(boxes[1].title, "Error Message");
+    EXPECT_EQ(boxes[1].style, 48);
+    EXPECT_EQ(boxes[2].style, 64);
+}
+
+TEST(Pictures, LoadFromIconFilesOrReportFailure) {
+    QTemporaryDir dir;
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    icon.setPixelColor(5, 6, QColor(255, 0, 0));
+    ASSERT_TRUE(icon.save(dir.filePath("good.ico"), "ICO"));
+    QFile broken(dir.filePath("broken.ico"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\0\0\1\0garbage", 11);
+    broken.close();
+
+    // A Windows path with a backslash before the file name still finds the file.
+    const auto loaded = platform::LoadPicture(dir.path() + QStringLiteral("\\good.ico"));
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->size(), QSize(32, 32));
+    EXPECT_EQ(loaded->pixelColor(5, 6), QColor(255, 0, 0));
+    EXPECT_EQ(loaded->pixelColor(0, 0).alpha(), 0);
+    EXPECT_FALSE(platform::LoadPicture(dir.filePath("broken.ico")).has_value());
+    EXPECT_FALSE(platform::LoadPicture(dir.filePath("missing.ico")).has_value());
+    EXPECT_FALSE(platform::LoadPicture(dir.path()).has_value());
+}
+
+TEST(Pictures, StretchWithoutBlurring) {
+    QImage two(2, 1, QImage::Format_ARGB32);
+    two.setPixelColor(0, 0, Qt::red);
+    two.setPixelColor(1, 0, Qt::blue);
+    const QImage big = platform::StretchPicture(two, 8);
+    ASSERT_EQ(big.size(), QSize(8, 8));
+    EXPECT_EQ(big.pixelColor(3, 7), QColor(Qt::red));
+    EXPECT_EQ(big.pixelColor(4, 0), QColor(Qt::blue));
+    EXPECT_TRUE(platform::StretchPicture(two, 0).isNull());
+}
+
+TEST(Twips, FifteenToThePixelAt96Dpi) {
+    ASSERT_EQ(platform::ScreenDpi(), 96);
+    EXPECT_EQ(platform::TwipsToPixels(1440), 96);
+    EXPECT_EQ(platform::TwipsToPixels(372), 25);
+    EXPECT_EQ(platform::TwipsRect(1080, 2100, 2832, 372), QRect(72, 140, 189, 25));
+}
+
+TEST(Topmost, WindowsStayOnTopWithoutMovingOrResizing) {
+    QWidget w;
+    w.setGeometry(10, 20, 100, 50);
+    EXPECT_TRUE(platform::SetWindowPos(&w, platform::HWND_TOPMOST, 0, 0, 0, 0,
+                                       platform::SWP_NOMOVE | platform::SWP_NOSIZE));
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(w.geometry(), QRect(10, 20, 100, 50));
+    EXPECT_FALSE(platform::SetWindowPos(static_cast<QWidget*>(nullptr), platform::HWND_TOPMOST, 0,
+                                        0, 0, 0, 3));
+}
+
+TEST(InstanceLock, OneHolderAtATimeAndFreeAgainAfterwards) {
+    QTemporaryDir dir;
+    {
+        platform::InstanceLock first(dir.path());
+        ASSERT_TRUE(first.TryLock());
+        EXPECT_TRUE(first.TryLock());  // asking again keeps it
+        platform::InstanceLock second(dir.path());
+        EXPECT_FALSE(second.TryLock());
+    }
+    platform::InstanceLock later(dir.path());
+    EXPECT_TRUE(later.TryLock());
+}
+
+TEST(InstanceLock, ALockLeftByADeadCopyIsTakenOver) {
+    QTemporaryDir dir;
+    platform::InstanceLock probe(dir.path());
+    // What a copy killed without cleaning up leaves: its pid (long gone), host and name.
+    QFile stale(probe.path());
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("2147483646\ncorvanta\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    stale.close();
+    EXPECT_TRUE(probe.TryLock());
+}
+
+TEST(Cursor, BlankOverOurWindowsWhileTheDisplayCountIsBelowZero) {
+    platform::SetCursorDisplayCount(0);
+    platform::InstallCursorBlanking();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    platform::ShowCursor(false);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+    platform::ShowCursor(false);
+    platform::ShowCursor(true);
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    platform::ShowCursor(true);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    platform::SetCursorVisibilityObserver({});
+}
+
+}  // namespace
