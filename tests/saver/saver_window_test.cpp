@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTest>
@@ -162,6 +163,16 @@ TEST_F(SaverWindowTest, TicksShowTheCraftAndTheShout) {
     settings.Message = "Hello";
     saver->Timer2_Timer();
     EXPECT_EQ(saver->race.Box().text, "Hello");
+}
+
+TEST_F(SaverWindowTest, TheUsersMessageIsShoutedAsPlainText) {
+    settings.CheckMessage = 1;
+    settings.Message = "<b>x</b>";
+    saver->PrepareSaverMode();
+    saver->Timer2_Timer();
+    EXPECT_EQ(saver->race.Box().text, "<b>x</b>");
+    EXPECT_EQ(saver->Picture1->width(),
+              QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("<b>x</b>")));
 }
 
 TEST_F(SaverWindowTest, EmptyMessageFallsBackToRacingCalls) {
