@@ -6,9 +6,14 @@
 
 #include <string>
 
-#include "platform/test_support.h"
+#include "support/test_support.h"
 
 namespace platform_test {
+
+using test_support::EnvGuard;
+using test_support::ReadBytes;
+using test_support::TempDir;
+using test_support::WriteBytes;
 
 class ProfileTest : public ::testing::Test {
   protected:

@@ -145,7 +145,7 @@ TEST_F(ProfileTest, ReadingAMissingFileGivesDefaultsAndCreatesNothing) {
     env_.Set("CORVANTA_WINDIR", dir_ / "not/yet");
     EXPECT_EQ(Read("S", "k"), kDefault);
     EXPECT_EQ(GetPrivateProfileInt("S", "k", 9, "CONTROL.INI"), 9);
-    EXPECT_EQ(platform_test::Listing(dir_.path()), "");
+    EXPECT_EQ(test_support::Listing(dir_.path()), "");
 }
 
 TEST_F(ProfileTest, AFolderInPlaceOfTheFileReadsAsMissing) {
@@ -161,7 +161,7 @@ TEST_F(ProfileTest, ReadsAShiftJisFileAsUtf8) {
 }
 
 TEST_F(ProfileTest, ABareNameMeansTheWindowsDirectoryAndAPathIsUsedAsItIs) {
-    platform_test::WriteBytes(dir_ / "elsewhere.ini", "[S]\nk=there\n");
+    test_support::WriteBytes(dir_ / "elsewhere.ini", "[S]\nk=there\n");
     Put("[S]\nk=windir\n");
     std::string out;
     GetPrivateProfileString("S", "k", "", out, 128, dir_ / "elsewhere.ini");

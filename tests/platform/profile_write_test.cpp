@@ -17,8 +17,8 @@ namespace {
 
 using platform::GetPrivateProfileString;
 using platform::WritePrivateProfileString;
-using platform_test::Listing;
-using platform_test::ModeOf;
+using test_support::Listing;
+using test_support::ModeOf;
 using platform_test::ProfileTest;
 
 bool Write(const std::string& section, const std::string& key, const std::string& value) {
@@ -124,7 +124,7 @@ TEST_F(ProfileTest, CreatesMissingFoldersAndTheFilePrivately) {
     const bool written = Write("S", "k", "v");
     ::umask(oldMask);
     ASSERT_TRUE(written);
-    EXPECT_EQ(platform_test::ReadBytes(windir + "/CONTROL.INI"), "[S]\nk=v\n");
+    EXPECT_EQ(test_support::ReadBytes(windir + "/CONTROL.INI"), "[S]\nk=v\n");
     EXPECT_EQ(ModeOf(windir + "/CONTROL.INI"), 0600u);
     for (const std::string& folder : {dir_ / "a", dir_ / "a/b", windir}) {
         EXPECT_EQ(ModeOf(folder), 0700u) << folder;
@@ -154,10 +154,10 @@ TEST_F(ProfileTest, ReplacesTheFileInsteadOfRewritingIt) {
 }
 
 TEST_F(ProfileTest, WritesThroughASymbolicLink) {
-    platform_test::WriteBytes(dir_ / "real.ini", "[S]\nk=1\n");
+    test_support::WriteBytes(dir_ / "real.ini", "[S]\nk=1\n");
     ASSERT_EQ(::symlink("real.ini", PathOf().c_str()), 0);
     ASSERT_TRUE(Write("S", "k", "2"));
-    EXPECT_EQ(platform_test::ReadBytes(dir_ / "real.ini"), "[S]\nk=2\n");
+    EXPECT_EQ(test_support::ReadBytes(dir_ / "real.ini"), "[S]\nk=2\n");
     struct stat st {};
     ASSERT_EQ(::lstat(PathOf().c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -169,10 +169,10 @@ TEST_F(ProfileTest, FailsWhereTheFileCannotBe) {
     EXPECT_FALSE(Write("S", "k", "v"));
     EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ");
 
-    platform_test::WriteBytes(dir_ / "plain", "not a folder\n");
+    test_support::WriteBytes(dir_ / "plain", "not a folder\n");
     env_.Set("CORVANTA_WINDIR", dir_ / "plain/corvanta");
     EXPECT_FALSE(Write("S", "k", "v"));
-    EXPECT_EQ(platform_test::ReadBytes(dir_ / "plain"), "not a folder\n");
+    EXPECT_EQ(test_support::ReadBytes(dir_ / "plain"), "not a folder\n");
 
     env_.Set("CORVANTA_WINDIR", dir_.path());
     ASSERT_EQ(::symlink("nowhere/x.ini", (dir_ / "dangling.ini").c_str()), 0);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_support.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(WindowsDirectoryTest, FollowsTheEnvironment) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        platform_test::EnvGuard env;
+        test_support::EnvGuard env;
         env.Set("CORVANTA_WINDIR", c.windir);
         env.Set("XDG_CONFIG_HOME", c.xdg);
         env.Set("HOME", c.home);

@@ -1,4 +1,4 @@
-// Helpers for the platform tests: a fresh temporary folder per test, and environment variables
+// Helpers for tests that touch files and the environment: a fresh temporary folder per test, and environment variables
 // that are put back as they were when the test ends.
 #pragma once
 
@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-namespace platform_test {
+namespace test_support {
 
 /// Sets or clears environment variables for the lifetime of the object, then restores them.
 class EnvGuard {
@@ -101,4 +101,4 @@ inline std::string Listing(const std::string& folder) {
     return out;
 }
 
-}  // namespace platform_test
+}  // namespace test_support
