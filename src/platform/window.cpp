@@ -28,12 +28,17 @@ std::vector<QPointer<QObject>>& TopmostWindows() {
     return windows;
 }
 
-void Remember(QObject* window) {
+void StartRaiseTimer();
+
+// Puts `window` last (topmost) in the list and raises the list if `window` is on the screen.
+void KeepOnTop(QObject* window, bool visible) {
     auto& list = TopmostWindows();
     list.erase(std::remove_if(list.begin(), list.end(),
                               [window](const QPointer<QObject>& w) { return !w || w == window; }),
                list.end());
     list.emplace_back(window);
+    if (qApp) StartRaiseTimer();
+    if (visible) RaiseTopmostWindows();
 }
 
 // Raises `object` if it is a visible widget or window; returns whether it was.
@@ -76,9 +81,7 @@ bool SetWindowPos(QWidget* window, int insertAfter, int x, int y, int cx, int cy
             window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
             if (wasVisible) window->show();
         }
-        Remember(window);
-        if (qApp) StartRaiseTimer();
-        if (wasVisible) RaiseTopmostWindows();
+        KeepOnTop(window, wasVisible);
     }
     return true;
 }
@@ -89,9 +92,7 @@ bool SetWindowPos(QWindow* window, int insertAfter, int x, int y, int cx, int cy
     if (!(flags & SWP_NOSIZE)) window->resize(cx, cy);
     if (insertAfter == HWND_TOPMOST) {
         window->setFlag(Qt::WindowStaysOnTopHint, true);
-        Remember(window);
-        if (qApp) StartRaiseTimer();
-        if (window->isVisible()) RaiseTopmostWindows();
+        KeepOnTop(window, window->isVisible());
     }
     return true;
 }
