@@ -21,6 +21,9 @@ inline constexpr int B = F + 6;  ///< first shout colour (palette index)
 /// Steps ahead that the predicted position AheadX, AheadY looks.
 inline constexpr int LookAheadTicks = 5;
 
+/// Side in pixels of every craft picture at Scale 1; a craft is kCraftSide x Scale square.
+inline constexpr int kCraftSide = 32;
+
 /// Heading codes. The wind blows from the top; 0 and 1 move up, 2 and 3 move down, 0 and 2 move
 /// left (starboard tack), 1 and 3 move right (port tack).
 enum HeadingCode : std::int16_t {

@@ -40,6 +40,14 @@ constexpr int kMotorSpeed = 6;     // pixels up per tick
 constexpr int kMotorPushBack = 4;  // pixels down per craft nearby
 constexpr double kMotorNear = 60;
 
+// The small craft's frames in the boat pictures: the rowing boat's four oar positions first, two
+// ticks each; then the motor boat without wake, then its two spray patterns.
+constexpr int kOarFrames = 4;
+constexpr int kTicksPerOarFrame = 2;
+constexpr int kMotorFrameNoWake = 4;
+constexpr int kMotorFrameFirstSpray = 5;
+constexpr int kSprayFrames = 2;
+
 }  // namespace
 
 Race::Race(RandomSource& random, double scale, TextWidth textWidth, int boxWidth)
@@ -89,26 +97,26 @@ void Race::MoveRowingBoat(const Waters& w) {
     }
     b.X = Moved(b.X, kRowSpeed);
     b.AheadX = Moved(b.X, kRowSpeed * LookAheadTicks);
-    // Four oar positions, two ticks each.
-    FrameStep[RowingBoat] = static_cast<std::int16_t>((FrameStep[RowingBoat] + 1) % 8);
-    picture_[RowingBoat] = FrameStep[RowingBoat] / 2;
+    FrameStep[RowingBoat] =
+        static_cast<std::int16_t>((FrameStep[RowingBoat] + 1) % (kOarFrames * kTicksPerOarFrame));
+    picture_[RowingBoat] = FrameStep[RowingBoat] / kTicksPerOarFrame;
 }
 
 void Race::MoveMotorBoat(const Waters& w) {
     BoatRecord& b = Fleet[MotorBoat];
-    if (!IsPlaced(b) || b.Y < -32 * w.Scale) {
+    if (!IsPlaced(b) || b.Y < -kCraftSide * w.Scale) {
         PlaceMotorBoat(Fleet, w, random_);
         visible_[MotorBoat] = true;
     }
     b.Y = Moved(b.Y, -kMotorSpeed);
     b.AheadY = Moved(b.Y, -kMotorSpeed * LookAheadTicks);
-    // Spray frames 6 and 5 alternate; near another craft it throttles back and shows frame 4.
-    FrameStep[MotorBoat] = static_cast<std::int16_t>((FrameStep[MotorBoat] + 1) % 2);
-    picture_[MotorBoat] = FrameStep[MotorBoat] + 5;
+    // The two spray frames alternate; near another craft it throttles back and shows no wake.
+    FrameStep[MotorBoat] = static_cast<std::int16_t>((FrameStep[MotorBoat] + 1) % kSprayFrames);
+    picture_[MotorBoat] = FrameStep[MotorBoat] + kMotorFrameFirstSpray;
     for (int k : {Yacht0, Yacht1, RowingBoat}) {
         if (IsNear(Fleet, k, MotorBoat, kMotorNear, w.Scale)) {
             b.Y = Moved(b.Y, kMotorPushBack);
-            picture_[MotorBoat] = 4;
+            picture_[MotorBoat] = kMotorFrameNoWake;
         }
     }
 }

@@ -7,6 +7,11 @@ namespace race {
 namespace {
 
 constexpr int kEdge = 20;          // left and top margins, unscaled
+constexpr int kRightMargin = 40;   // a yacht turns this far (times Scale) before the right edge
+constexpr int kBottomMargin = 60;  // and rounds the bottom mark this far above the bottom edge
+// In an encounter, a yacht on starboard tack this close to the left edge (times Scale, plus its
+// own width) tacks too rather than hold on.
+constexpr int kEncounterLeftMargin = 40;
 constexpr double kYachtNear = 50;  // nearness distance between yachts and to the small craft
 constexpr double kRandomTack = 0.01;
 
@@ -20,7 +25,7 @@ void Encounter(FleetTable& fleet, int i, const Waters& w) {
         b.X = Moved(b.X, other.X < b.X ? 2 : -2);
     } else if (MovesRight(b.Heading)) {
         Tack(b);
-    } else if (MovesLeft(b.Heading) && b.X < 40 + 32 * w.Scale) {
+    } else if (MovesLeft(b.Heading) && b.X < kEncounterLeftMargin + kCraftSide * w.Scale) {
         Tack(b);  // too close to the left edge to hold on
     }
 }
@@ -80,7 +85,7 @@ void RoundMark(FleetTable& fleet, int i, const Waters& w) {
     if (b.Y < kEdge) {
         if (b.Heading == StbdClose) b.Heading = StbdRun;
         if (b.Heading == PortClose) b.Heading = PortRun;
-    } else if (b.Y > w.H - 60 * w.Scale) {
+    } else if (b.Y > w.H - kBottomMargin * w.Scale) {
         if (b.Heading == StbdRun) b.Heading = StbdClose;
         if (b.Heading == PortRun) b.Heading = PortClose;
     }
@@ -90,7 +95,7 @@ void SteerYacht(FleetTable& fleet, int i, const Waters& w, RandomSource& random)
     BoatRecord& b = fleet[i];
     if (b.X < kEdge) {
         if (MovesLeft(b.Heading)) Tack(b);
-    } else if (b.X > w.W - 40 * w.Scale) {
+    } else if (b.X > w.W - kRightMargin * w.Scale) {
         if (MovesRight(b.Heading)) Tack(b);
     } else if (IsNear(fleet, Yacht0, Yacht1, kYachtNear, w.Scale)) {
         Encounter(fleet, i, w);
