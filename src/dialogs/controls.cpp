@@ -1,8 +1,6 @@
 #include "dialogs/controls.h"
 
-#include <QCloseEvent>
 #include <QEvent>
-#include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
 #include <utility>
@@ -28,17 +26,6 @@ class KeyUpHook : public QObject {
   private:
     std::function<void()> handler_;
 };
-
-// A line edit answers "input method enabled" on its own whenever it is editable; this one follows
-// its attribute, so the input method really stays off for passwords.
-class PasswordBox : public QLineEdit {
-  public:
-    using QLineEdit::QLineEdit;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
-        if (query == Qt::ImEnabled) return testAttribute(Qt::WA_InputMethodEnabled);
-        return QLineEdit::inputMethodQuery(query);
-    }
-};
 }  // namespace
 
 void SetTwipsGeometry(QWidget* w, int left, int top, int width, int height) {
@@ -49,8 +36,6 @@ void SetTwipsInnerSize(QWidget* w, int width, int height) {
     w->setFixedSize(platform::TwipsToPixels(width), platform::TwipsToPixels(height));
 }
 
-double PixelsToTwips(double pixels) { return pixels * 1440.0 / platform::ScreenDpi(); }
-
 void CenterOnScreen(QWidget* w) {
     const QScreen* screen = w->screen();
     if (!screen) return;
@@ -58,15 +43,6 @@ void CenterOnScreen(QWidget* w) {
     const QSize outer = w->frameGeometry().size();
     w->move(area.x() + (area.width() - outer.width()) / 2,
             area.y() + (area.height() - outer.height()) / 2);
-}
-
-QLineEdit* NewPasswordBox(QWidget* parent) {
-    auto* box = new PasswordBox(parent);
-    box->setEchoMode(QLineEdit::Password);
-    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    box->setAttribute(Qt::WA_InputMethodEnabled, false);
-    box->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    return box;
 }
 
 int CharCount(const QString& text) { return static_cast<int>(text.toUcs4().size()); }
@@ -82,25 +58,8 @@ bool IsCurrentPassword(const std::string& verifier, const QString& typed) {
     return settings::PasswordMatches(verifier, ToStd(typed));
 }
 
-QValidator::State CharLimitValidator::validate(QString& input, int&) const {
-    return CharCount(input) <= max_ ? Acceptable : Invalid;
-}
-
 void OnKeyUp(QWidget* box, std::function<void()> handler) {
     box->installEventFilter(new KeyUpHook(std::move(handler), box));
-}
-
-void ClosingDialog::reject() { close(); }
-
-void ClosingDialog::closeEvent(QCloseEvent* event) {
-    // QDialog's own handler would go through reject() again; the close itself is all we need.
-    Form_Unload();
-    event->accept();
-}
-
-Qt::WindowFlags DialogFlags() {
-    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-           Qt::WindowCloseButtonHint;
 }
 
 }  // namespace dialogs

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "assets/assets.h"
+#include "dialogs/controls.h"
 #include "platform/twips.h"
 
 namespace dialogs {
@@ -33,8 +34,8 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* caption, int left, int top,
 }
 }  // namespace
 
-CVConfig::CVConfig(settings::Settings& s, QWidget* parent)
-    : ClosingDialog(parent, DialogFlags()), settings_(s) {
+CVConfig::CVConfig(settings::Settings& s, platform::Desktop& desktop, QWidget* parent)
+    : ClosingDialog(parent, DialogFlags()), settings_(s), desktop_(desktop) {
     setWindowTitle(QStringLiteral("Setup"));
     SetTwipsInnerSize(this, kInnerWidth, kInnerHeight);
     BuildControls();
@@ -112,7 +113,7 @@ void CVConfig::Check2_Click() { cmdPassWD->setEnabled(Check2->isChecked()); }
 void CVConfig::cmdPassWD_Click() {
     if (!passwd_) {
         // No parent: the password dialog is a window of its own, deleted when it closes.
-        passwd_ = new CVPassWD(settings_);
+        passwd_ = new CVPassWD(settings_, desktop_);
         passwd_->setAttribute(Qt::WA_DeleteOnClose);
     }
     passwd_->show();

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "dialogs/controls.h"
+#include "dialogs/closing_dialog.h"
 #include "dialogs/cvpasswd.h"
 #include "settings/settings.h"
 
@@ -15,13 +15,18 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace platform {
+class Desktop;
+}
+
 namespace dialogs {
 
 class CVConfig : public ClosingDialog {
     Q_OBJECT
   public:
-    /// Loads the dialog from `s`, which must outlive it and any password dialog it opens.
-    explicit CVConfig(settings::Settings& s, QWidget* parent = nullptr);
+    /// Loads the dialog from `s`. `s` and `desktop` must outlive it and any password dialog it
+    /// opens.
+    CVConfig(settings::Settings& s, platform::Desktop& desktop, QWidget* parent = nullptr);
 
     QCheckBox* Check1;       ///< shout the user's message
     QLineEdit* Text1;        ///< the user's message
@@ -51,6 +56,7 @@ class CVConfig : public ClosingDialog {
     void BuildPictures();
 
     settings::Settings& settings_;
+    platform::Desktop& desktop_;
     QPointer<CVPassWD> passwd_;
 };
 

@@ -5,13 +5,18 @@
 #include <QPushButton>
 #include <utility>
 
-#include "platform/messagebox.h"
-#include "platform/window.h"
+#include "dialogs/controls.h"
+#include "dialogs/password_box.h"
+#include "platform/desktop.h"
 
 namespace dialogs {
 
-CVInput::CVInput(const settings::Settings& s, std::function<void()> onUnlocked, QWidget* parent)
-    : ClosingDialog(parent, DialogFlags()), settings_(s), onUnlocked_(std::move(onUnlocked)) {
+CVInput::CVInput(const settings::Settings& s, platform::Desktop& desktop,
+                 std::function<void()> onUnlocked, QWidget* parent)
+    : ClosingDialog(parent, DialogFlags()),
+      settings_(s),
+      desktop_(desktop),
+      onUnlocked_(std::move(onUnlocked)) {
     setWindowTitle(QString::fromUtf8("パスワード"));
     // The saver keeps running after Cancel, whatever other windows are open.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -46,8 +51,8 @@ void CVInput::BuildControls() {
 void CVInput::Form_Load() {
     CenterOnScreen(this);
     Label1->setText(QStringLiteral("Type Password."));
-    platform::SetWindowPos(this, platform::HWND_TOPMOST, 0, 0, 0, 0,
-                           platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+    desktop_.SetWindowPos(this, platform::HWND_TOPMOST, 0, 0, 0, 0,
+                          platform::SWP_NOMOVE | platform::SWP_NOSIZE);
 }
 
 void CVInput::ShowAndFocus() {
@@ -65,8 +70,8 @@ void CVInput::Text1_KeyUp() {
         if (onUnlocked_) onUnlocked_();
         return;
     }
-    platform::MsgBox(QStringLiteral("Wrong Password."), platform::MB_ICONEXCLAMATION,
-                     QStringLiteral("Error Message"), this);
+    desktop_.MsgBox(QStringLiteral("Wrong Password."), platform::MB_ICONEXCLAMATION,
+                    QStringLiteral("Error Message"), this);
     Text1->clear();
     Text1->setFocus();
 }

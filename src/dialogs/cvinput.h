@@ -5,12 +5,16 @@
 
 #include <functional>
 
-#include "dialogs/controls.h"
+#include "dialogs/closing_dialog.h"
 #include "settings/settings.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace platform {
+class Desktop;
+}
 
 namespace dialogs {
 
@@ -21,8 +25,9 @@ class CVInput : public ClosingDialog {
     /// that shows the About box, restores the cursor and ends the program. It must not delete the
     /// prompt synchronously (deleteLater or ending the event loop are fine). Closing the prompt
     /// never ends the program by itself.
-    CVInput(const settings::Settings& s, std::function<void()> onUnlocked,
-            QWidget* parent = nullptr);
+    /// `s` and `desktop` must outlive the prompt.
+    CVInput(const settings::Settings& s, platform::Desktop& desktop,
+            std::function<void()> onUnlocked, QWidget* parent = nullptr);
 
     QLineEdit* Text1;        ///< the password box
     QPushButton* cmdCancel;  ///< both the default and the cancel button
@@ -44,6 +49,7 @@ class CVInput : public ClosingDialog {
     void BuildControls();
 
     const settings::Settings& settings_;
+    platform::Desktop& desktop_;
     std::function<void()> onUnlocked_;
 };
 

@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "platform/messagebox.h"
+#include "dialogs/controls.h"
+#include "dialogs/password_box.h"
+#include "platform/desktop.h"
 #include "platform/twips.h"
 #include "settings/password.h"
 
@@ -31,8 +33,8 @@ QString WithoutTrailingSpaces(QString text) {
 }
 }  // namespace
 
-CVPassWD::CVPassWD(settings::Settings& s, QWidget* parent)
-    : ClosingDialog(parent, DialogFlags()), settings_(s) {
+CVPassWD::CVPassWD(settings::Settings& s, platform::Desktop& desktop, QWidget* parent)
+    : ClosingDialog(parent, DialogFlags()), settings_(s), desktop_(desktop) {
     setWindowTitle(QStringLiteral("Password Options"));
     BuildControls();
     Form_Load();
@@ -91,7 +93,8 @@ void CVPassWD::Form_Load() {
 
 void CVPassWD::ArrangeRows() {
     const QFontMetrics metrics(font());
-    const double w = PixelsToTwips(metrics.horizontalAdvance(QString::fromUtf8(kWidestLabel)));
+    const double w =
+        platform::PixelsToTwips(metrics.horizontalAdvance(QString::fromUtf8(kWidestLabel)));
     const double boxLeft = kLabelLeft + w;
     for (std::size_t i = 0; i < Text1.size(); ++i) {
         Label1[i]->setGeometry(platform::TwipsRect(kLabelLeft, kLabelTop[i], w, kLabelHeight[i]));
@@ -120,8 +123,8 @@ void CVPassWD::Text1_KeyUp() {
         EnterNewPassword();
         return;
     }
-    platform::MsgBox(QString::fromUtf8("正しいパスワードではありません"),
-                     platform::MB_ICONEXCLAMATION, QStringLiteral("Error Message"), this);
+    desktop_.MsgBox(QString::fromUtf8("正しいパスワードではありません"),
+                    platform::MB_ICONEXCLAMATION, QStringLiteral("Error Message"), this);
     Text1[0]->clear();
     Text1[0]->setFocus();
 }
@@ -145,26 +148,26 @@ void CVPassWD::cmdOK_Click() {
         RefuseNewPassword();
         return;
     }
-    platform::MsgBox(QStringLiteral("Password is saved."), platform::MB_ICONINFORMATION,
-                     QStringLiteral("Message"), this);
+    desktop_.MsgBox(QStringLiteral("Password is saved."), platform::MB_ICONINFORMATION,
+                    QStringLiteral("Message"), this);
     settings_.Password = settings::MakePasswordVerifier(ToStd(again));
     close();
 }
 
 void CVPassWD::RefuseNewPassword() {
-    platform::MsgBox(QStringLiteral("Reenter New Password."), platform::MB_ICONEXCLAMATION,
-                     QStringLiteral("Error Message"), this);
+    desktop_.MsgBox(QStringLiteral("Reenter New Password."), platform::MB_ICONEXCLAMATION,
+                    QStringLiteral("Error Message"), this);
     Text1[1]->clear();
     Text1[2]->clear();
     Text1[1]->setFocus();
 }
 
 void CVPassWD::cmdHelp_Click() {
-    platform::MsgBox(QStringLiteral(" You cannot alter the Password,\n"
-                                    "otherwise type the old Password.\n"
-                                    " \n"
-                                    " You enter the new Passward twice."),
-                     platform::MB_OK, QString(), this);
+    desktop_.MsgBox(QStringLiteral(" You cannot alter the Password,\n"
+                                   "otherwise type the old Password.\n"
+                                   " \n"
+                                   " You enter the new Passward twice."),
+                    platform::MB_OK, QString(), this);
 }
 
 void CVPassWD::cmdCancel_Click() { close(); }

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "dialogs/controls.h"
+#include "dialogs/closing_dialog.h"
 #include "settings/settings.h"
 
 class QLabel;
@@ -14,13 +14,17 @@ class QLineEdit;
 class QPushButton;
 class QShowEvent;
 
+namespace platform {
+class Desktop;
+}
+
 namespace dialogs {
 
 class CVPassWD : public ClosingDialog {
     Q_OBJECT
   public:
-    /// Loads the dialog from the current password of `s`, which must outlive the dialog.
-    explicit CVPassWD(settings::Settings& s, QWidget* parent = nullptr);
+    /// Loads the dialog from the current password of `s`; `s` and `desktop` must outlive it.
+    CVPassWD(settings::Settings& s, platform::Desktop& desktop, QWidget* parent = nullptr);
 
     /// Row 0 the old password, row 1 the new one, row 2 the new one again.
     std::array<QLabel*, 3> Label1;
@@ -47,6 +51,7 @@ class CVPassWD : public ClosingDialog {
     void RefuseNewPassword();
 
     settings::Settings& settings_;
+    platform::Desktop& desktop_;
     int outerWidth_ = 0;  ///< pixels, frame included
 };
 

@@ -10,8 +10,8 @@
 
 #include "assets/assets.h"
 #include "dialogs/controls.h"
+#include "platform/desktop.h"
 #include "platform/twips.h"
-#include "platform/window.h"
 
 namespace dialogs {
 
@@ -40,8 +40,9 @@ void UseTitleFont(QLabel* label) {
 }
 }  // namespace
 
-frmAbout::frmAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+frmAbout::frmAbout(platform::Desktop& desktop, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      desktop_(desktop) {
     setWindowTitle(QStringLiteral("About"));
     // The caller decides when the program ends; closing this box alone never does.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -80,8 +81,8 @@ void frmAbout::BuildControls() {
 
 void frmAbout::Form_Load() {
     CenterOnScreen(this);
-    platform::SetWindowPos(this, platform::HWND_TOPMOST, 0, 0, 0, 0,
-                           platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+    desktop_.SetWindowPos(this, platform::HWND_TOPMOST, 0, 0, 0, 0,
+                          platform::SWP_NOMOVE | platform::SWP_NOSIZE);
     FullCaption = Label1->text();
     Label1->clear();
     LogoStep = static_cast<double>(kInnerHeight - kLogoDesignTop) / kLogoRiseTicks;

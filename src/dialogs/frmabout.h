@@ -12,6 +12,10 @@ class QLabel;
 class QMouseEvent;
 class QTimer;
 
+namespace platform {
+class Desktop;
+}
+
 namespace dialogs {
 
 class frmAbout : public QDialog {
@@ -19,7 +23,8 @@ class frmAbout : public QDialog {
   public:
     /// Loads the box: centred, topmost, Label1 emptied, the logo below the visible area, Timer1
     /// running. Wait for it with exec(); show() or open() do not block.
-    explicit frmAbout(QWidget* parent = nullptr);
+    /// `desktop` must outlive the box.
+    explicit frmAbout(platform::Desktop& desktop, QWidget* parent = nullptr);
 
     QLabel* Label1;  ///< "This Program is Presented by", built up one character a tick
     QLabel* Label2;  ///< the product name
@@ -41,6 +46,7 @@ class frmAbout : public QDialog {
     void PlaceLogo();
     void CloseBox();
 
+    platform::Desktop& desktop_;
     std::int16_t AboutTick = 0;
     QString FullCaption;
     double LogoStep = 0;  ///< twips the logo rises on each of its 30 ticks

@@ -6,18 +6,27 @@
 
 namespace platform {
 
-/// Lowers (show = false) or raises (show = true) the display count by one and returns the new
-/// count. The cursor is visible while the count is 0 or more.
-std::int16_t ShowCursor(bool show);
+/// The display count behind ShowCursor: the cursor is visible while the count is 0 or more. One
+/// object per program (it lives in the Desktop); tests make their own.
+class CursorCount {
+  public:
+    /// Lowers (show = false) or raises (show = true) the count by one and returns the new count.
+    /// Saturates at the 16-bit limits instead of wrapping.
+    std::int16_t ShowCursor(bool show);
 
-/// The current display count, without changing it.
-std::int16_t CursorDisplayCount();
+    /// The current count, without changing it.
+    std::int16_t Count() const { return count_; }
 
-/// Sets the display count directly (tests, and a fresh start).
-void SetCursorDisplayCount(std::int16_t count);
+    /// Sets the count directly, without telling the observer (a fresh start).
+    void SetCount(std::int16_t count) { count_ = count; }
 
-/// Called with the new visibility whenever a ShowCursor call crosses between visible and hidden.
-/// The window layer uses it to blank the pointer over the program's windows.
-void SetCursorVisibilityObserver(std::function<void(bool visible)> observer);
+    /// Called with the new visibility whenever a ShowCursor call crosses between visible and
+    /// hidden. The window layer uses it to blank the pointer over the program's windows.
+    void SetVisibilityObserver(std::function<void(bool visible)> observer);
+
+  private:
+    std::int16_t count_ = 0;
+    std::function<void(bool)> observer_;
+};
 
 }  // namespace platform

@@ -1,4 +1,5 @@
-// Message boxes in the three styles the program uses, with a seam for tests.
+// Message boxes in the three styles the program uses. The Desktop routes every box through its
+// test seam; this is the real box it shows.
 #pragma once
 
 #include <QString>
@@ -14,14 +15,15 @@ inline constexpr char kAppTitle[] = "SCRNSAVE:Corvanta";
 /// Message-box styles: OK alone, exclamation icon with OK, information icon with OK.
 enum MessageBoxStyle : int { MB_OK = 0, MB_ICONEXCLAMATION = 48, MB_ICONINFORMATION = 64 };
 
-/// Shows a modal box with `text` and an OK button and returns when it is closed. An empty `title`
-/// shows kAppTitle. Texts are shown as plain text, never as rich text.
-void MsgBox(const QString& text, int style = MB_OK, const QString& title = {},
-            QWidget* parent = nullptr);
-
-/// Replaces every box by a call of `hook` (text, resolved title, style), which returns at once as
-/// if OK had been pressed. An empty hook shows real boxes again.
+/// Stands in for every box: called with (text, resolved title, style), returns at once as if OK
+/// had been pressed.
 using MessageBoxHook = std::function<void(const QString& text, const QString& title, int style)>;
-void SetMessageBoxHook(MessageBoxHook hook);
+
+/// `title`, or kAppTitle when it is empty.
+QString MessageBoxTitle(const QString& title);
+
+/// Shows a real modal box with `text` as plain text and an OK button, above every other window,
+/// and returns when it is closed.
+void ShowMessageBox(const QString& text, int style, const QString& title, QWidget* parent);
 
 }  // namespace platform

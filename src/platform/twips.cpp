@@ -16,6 +16,8 @@ int TwipsToPixels(double twips) {
     return static_cast<int>(std::lround(twips * ScreenDpi() / 1440.0));
 }
 
+double PixelsToTwips(double pixels) { return pixels * 1440.0 / ScreenDpi(); }
+
 QRect TwipsRect(double left, double top, double width, double height) {
     return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
 }

@@ -11,6 +11,10 @@ double ScreenDpi();
 /// `twips` in whole pixels, rounded to nearest (15 twips a pixel at 96 dpi).
 int TwipsToPixels(double twips);
 
+/// `pixels` (a text width measured in a window's font, say) as twips; the inverse of
+/// TwipsToPixels, without rounding.
+double PixelsToTwips(double pixels);
+
 /// A rectangle designed in twips, in pixels.
 QRect TwipsRect(double left, double top, double width, double height);
 

@@ -1,53 +1,66 @@
 #include "saver/startup.h"
 
 #include <QApplication>
-#include <memory>
 
 #include "dialogs/cvconfig.h"
 #include "dialogs/cvinput.h"
 #include "dialogs/frmabout.h"
-#include "platform/window.h"
+#include "platform/desktop.h"
 #include "race/random.h"
-#include "saver/saver_window.h"
 
 namespace saver {
 
-namespace {
-int RunSetup(QApplication& app, settings::Settings& settings) {
-    // The program ends when its last window closes: the setup dialog, or a password dialog
-    // left open after it.
+QString ArgumentText(const QStringList& arguments) { return arguments.join(QLatin1Char(' ')); }
+
+Outcome StartUp(const QStringList& arguments, platform::InstanceLock& lock,
+                settings::Settings& settings) {
+    if (!lock.TryLock()) return Outcome::EndedAtOnce;
+    settings::LoadSettings(settings);
+    // Only exactly "/c" opens the setup dialog; "/C", "-c", "/c x" and everything else run the
+    // saver.
+    return ArgumentText(arguments) == QLatin1String("/c") ? Outcome::Setup : Outcome::Saver;
+}
+
+int RunSetup(QApplication& app, settings::Settings& settings, platform::Desktop& desktop) {
     app.setQuitOnLastWindowClosed(true);
-    dialogs::CVConfig config(settings);
+    dialogs::CVConfig config(settings, desktop);
     config.show();
     config.activateWindow();  // also where no window manager gives new windows the focus
     return app.exec();
 }
 
-int RunSaver(QApplication& app, settings::Settings& settings, race::RandomSource& random) {
-    // Closing the unlock prompt leaves only windows that are not widgets: the run goes on.
-    app.setQuitOnLastWindowClosed(false);
-    frmSaver window(settings, random);
-    std::unique_ptr<dialogs::CVInput> prompt;
-    window.ShowAboutBox = [] {
-        dialogs::frmAbout about;
+SaverRun::SaverRun(settings::Settings& settings, race::RandomSource& random,
+                   platform::Desktop& desktop)
+    : window(settings, random, desktop), settings_(settings), desktop_(desktop) {
+    window.ShowAboutBox = [this] {
+        dialogs::frmAbout about(desktop_);
         about.exec();
     };
-    window.ShowUnlockPrompt = [&] {
-        if (!prompt) {
-            prompt = std::make_unique<dialogs::CVInput>(settings,
-                                                        [&window] { window.EndRunThroughAbout(); });
-        }
-        prompt->ShowAndFocus();
-    };
+    window.ShowUnlockPrompt = [this] { ShowUnlockPrompt(); };
+}
+
+SaverRun::~SaverRun() = default;
+
+void SaverRun::ShowUnlockPrompt() {
+    if (!prompt_) {
+        prompt_ = std::make_unique<dialogs::CVInput>(settings_, desktop_,
+                                                     [this] { window.EndRunThroughAbout(); });
+    }
+    prompt_->ShowAndFocus();
+}
+
+int SaverRun::Exec(QApplication& app) {
+    // Closing the unlock prompt leaves only windows that are not widgets: the run goes on.
+    app.setQuitOnLastWindowClosed(false);
     window.PrepareSaverMode();
     return app.exec();
 }
-}  // namespace
 
 int Main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("corvanta"));
-    platform::InstallCursorBlanking();
+    platform::Desktop desktop;
+    desktop.InstallCursorBlanking();
 
     race::Mt64Random random;  // the program's one random source, seeded from the clock
     platform::InstanceLock lock;
@@ -58,9 +71,11 @@ int Main(int argc, char** argv) {
         case Outcome::EndedAtOnce:
             return 0;
         case Outcome::Setup:
-            return RunSetup(app, settings);
-        case Outcome::Saver:
-            return RunSaver(app, settings, random);
+            return RunSetup(app, settings, desktop);
+        case Outcome::Saver: {
+            SaverRun run(settings, random, desktop);
+            return run.Exec(app);
+        }
     }
     return 0;
 }

@@ -1,12 +1,26 @@
 // The start of the program: the second-copy test, the settings, and the choice between the setup
-// dialog and the saver.
+// dialog and the saver; then the run of the mode chosen.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "platform/instance.h"
+#include "saver/frmsaver.h"
 #include "settings/settings.h"
+
+class QApplication;
+
+namespace dialogs {
+class CVInput;
+}
+namespace platform {
+class Desktop;
+}
+namespace race {
+class RandomSource;
+}
 
 namespace saver {
 
@@ -24,6 +38,35 @@ enum class Outcome {
 /// decides the mode from the arguments.
 Outcome StartUp(const QStringList& arguments, platform::InstanceLock& lock,
                 settings::Settings& settings);
+
+/// The setup dialog, until the program's last window closes (the dialog, or a password dialog
+/// left open after it). Returns the exit status.
+int RunSetup(QApplication& app, settings::Settings& settings, platform::Desktop& desktop);
+
+/// A saver run: the saver window wired to its About box and its unlock prompt.
+class SaverRun {
+  public:
+    /// `settings`, `random` and `desktop` must outlive the run.
+    SaverRun(settings::Settings& settings, race::RandomSource& random, platform::Desktop& desktop);
+    ~SaverRun();
+
+    /// Puts the saver on the screen and runs until the run ends; returns the exit status.
+    /// Closing the unlock prompt never ends the run.
+    int Exec(QApplication& app);
+
+    /// The unlock prompt: made on the first quit request of a protected run, then kept and
+    /// shown again (with what was typed so far) on every later one. Null before.
+    dialogs::CVInput* Prompt() const { return prompt_.get(); }
+
+    frmSaver window;
+
+  private:
+    void ShowUnlockPrompt();
+
+    settings::Settings& settings_;
+    platform::Desktop& desktop_;
+    std::unique_ptr<dialogs::CVInput> prompt_;
+};
 
 /// The whole program; returns its exit status.
 int Main(int argc, char** argv);

@@ -1,8 +1,5 @@
 #include "saver/surfaces.h"
 
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
-
 #include <QBitmap>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -58,18 +55,6 @@ void SaverSurface::exposeEvent(QExposeEvent*) {
     if (exposed_ || !isExposed()) return;
     exposed_ = true;
     if (onExposed) onExposed();
-}
-
-void PaintBlackByServer(QWindow* window) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) return;
-    xcb_connection_t* conn = x11->connection();
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    const std::uint32_t black = screen->black_pixel;
-    xcb_change_window_attributes(conn, id, XCB_CW_BACK_PIXEL, &black);
-    xcb_clear_area(conn, 0, id, 0, 0, 0, 0);
-    xcb_flush(conn);
 }
 
 PictureWindow::PictureWindow(QWindow* parent) : QRasterWindow(parent) {

@@ -48,9 +48,6 @@ class SaverSurface : public QWindow {
     bool exposed_ = false;
 };
 
-/// Makes the X server paint `window`'s background black. Does nothing off X11.
-void PaintBlackByServer(QWindow* window);
-
 /// One craft picture: a child window of the saver surface, shaped like its sprite. Mouse input
 /// over it is swallowed, as the saver's own area alone ends the run.
 class PictureWindow : public QRasterWindow {

@@ -5,19 +5,19 @@
 
 namespace settings {
 
-void HideCursor(std::int16_t& CursorHideCount) {
-    const std::int16_t n = platform::ShowCursor(false);
+void HideCursor(platform::CursorCount& cursor, std::int16_t& CursorHideCount) {
+    const std::int16_t n = cursor.ShowCursor(false);
     if (n >= 0) {
         // Still visible: the count was above 0. Hide until it reaches -1.
-        for (int k = 0; k < n + 1; ++k) platform::ShowCursor(false);
+        for (int k = 0; k < n + 1; ++k) cursor.ShowCursor(false);
         CursorHideCount = static_cast<std::int16_t>(n + 2);
     } else {
         CursorHideCount = 1;
     }
 }
 
-void RestoreCursor(std::int16_t CursorHideCount) {
-    for (int k = 0; k < CursorHideCount; ++k) platform::ShowCursor(true);
+void RestoreCursor(platform::CursorCount& cursor, std::int16_t CursorHideCount) {
+    for (int k = 0; k < CursorHideCount; ++k) cursor.ShowCursor(true);
 }
 
 std::string GetWindowsDir() { return platform::GetWindowsDirectory(); }

@@ -63,7 +63,7 @@ TEST_P(SetupDialogLoad, ShowsTheSettingsHeldInMemory) {
     s.Message = "Ahoy";
     s.CheckMessage = GetParam().checkMessage;
     s.PWProtected = GetParam().pwProtected;
-    CVConfig cfg(s);
+    CVConfig cfg(s, rec.desktop);
     EXPECT_EQ(cfg.Text2->text(), "1.5");
     EXPECT_EQ(cfg.Check1->isChecked(), s.CheckMessage != 0);
     EXPECT_EQ(cfg.Text1->text(), s.CheckMessage ? "Ahoy" : "");
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, SetupDialogLoad,
                                            LoadCase{0, 0}));
 
 TEST_F(SetupDialog, PasswordButtonFollowsTheCheckBox) {
-    CVConfig cfg(s);
+    CVConfig cfg(s, rec.desktop);
     Show(cfg);
     QTest::mouseClick(cfg.Check2, Qt::LeftButton);
     EXPECT_TRUE(cfg.cmdPassWD->isEnabled());
@@ -88,7 +88,7 @@ TEST_F(SetupDialog, PasswordButtonFollowsTheCheckBox) {
 
 TEST_F(SetupDialog, FocusCycleFollowsTheDesignedOrder) {
     s.PWProtected = -1;
-    CVConfig cfg(s);
+    CVConfig cfg(s, rec.desktop);
     Show(cfg);
     const std::vector<QWidget*> order = {cfg.Check1, cfg.Text1,     cfg.Check2, cfg.cmdPassWD,
                                          cfg.cmdOK,  cfg.cmdCancel, cfg.Text2,  cfg.Check1};
@@ -116,7 +116,7 @@ class SetupDialogSize : public SetupDialog, public ::testing::WithParamInterface
 
 TEST_P(SetupDialogSize, OkKeepsSizesFromHalfToTwoAndOtherwiseWritesOne) {
     s.Scale = 1.25;
-    CVConfig cfg(s);
+    CVConfig cfg(s, rec.desktop);
     cfg.Text2->setText(GetParam().typed);
     cfg.cmdOK->click();
     EXPECT_EQ(s.Scale, GetParam().scale);
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SetupDialogSize,
 
 TEST_F(SetupDialog, OkWritesAllFiveKeysWithFlagsAsOneOrZero) {
     s.Password = dialog_test::Verifier("Abc1");
-    CVConfig cfg(s);
+    CVConfig cfg(s, rec.desktop);
     Show(cfg);
     Type(cfg.Text1, QString::fromUtf8("ヨット!"));  // typed while Check1 stays unchecked
     cfg.Check2->setChecked(true);
@@ -154,7 +154,7 @@ TEST_F(SetupDialog, CancelEscAndTheCloseBoxWriteNothing) {
     const std::string before = "[Screen Saver:Corvanta]\nScale=1\nPWProtected=0\n";
     dir.write(before);
     for (int way = 0; way < 3; ++way) {
-        CVConfig cfg(s);
+        CVConfig cfg(s, rec.desktop);
         cfg.show();
         cfg.Text2->setText("2");
         cfg.Check1->setChecked(true);
@@ -171,7 +171,7 @@ TEST_F(SetupDialog, CancelEscAndTheCloseBoxWriteNothing) {
 TEST_F(SetupDialog, PasswordDialogOpensOnceAndComesToTheFront) {
     s.PWProtected = -1;
     s.Password = dialog_test::Verifier("Abc1");
-    CVConfig cfg(s);
+    CVConfig cfg(s, rec.desktop);
     cfg.show();
     cfg.cmdPassWD->click();
     dialogs::CVPassWD* first = cfg.PasswordDialog();
@@ -186,7 +186,7 @@ TEST_F(SetupDialog, PasswordDialogOpensOnceAndComesToTheFront) {
 
 TEST_F(SetupDialog, OkSavesThePasswordCurrentAtThatMoment) {
     s.PWProtected = -1;
-    CVConfig cfg(s);
+    CVConfig cfg(s, rec.desktop);
     cfg.show();
     cfg.cmdPassWD->click();
     dialogs::CVPassWD* passwd = cfg.PasswordDialog();

@@ -29,8 +29,8 @@ class UnlockPrompt : public ::testing::Test {
 
     settings::Settings s;
     int unlocked = 0;
-    CVInput prompt{s, [this] { ++unlocked; }};
     dialog_test::BoxRecorder rec;
+    CVInput prompt{s, rec.desktop, [this] { ++unlocked; }};
 };
 
 TEST_F(UnlockPrompt, LoadsCaptionedWithItsLabels) {

@@ -31,7 +31,7 @@ class PasswordDialog : public ::testing::Test {
   protected:
     void Open(const QString& current) {
         s.Password = current.isEmpty() ? std::string() : dialog_test::Verifier(current);
-        dlg = std::make_unique<CVPassWD>(s);
+        dlg = std::make_unique<CVPassWD>(s, rec.desktop);
         dlg->show();
     }
     bool Verifying() const {

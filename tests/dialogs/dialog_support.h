@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/messagebox.h"
+#include "platform/desktop.h"
 #include "settings/password.h"
 
 namespace dialog_test {
@@ -39,18 +39,18 @@ struct Box {
     bool operator==(const Box&) const = default;
 };
 
-/// Records every message box shown while it lives; each answers OK at once.
+/// A desktop of its own for one test, whose message boxes are recorded; each answers OK at once.
 class BoxRecorder {
   public:
     BoxRecorder() {
-        platform::SetMessageBoxHook([this](const QString& text, const QString& title, int style) {
+        desktop.SetMessageBoxHook([this](const QString& text, const QString& title, int style) {
             boxes.push_back({text, title, style});
         });
     }
-    ~BoxRecorder() { platform::SetMessageBoxHook({}); }
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
+    platform::Desktop desktop;
     std::vector<Box> boxes;
 };
 

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/desktop.h"
 #include "platform/twips.h"
 
 namespace {
@@ -26,7 +27,8 @@ class AboutBox : public ::testing::Test {
     }
     int LogoTopPx() const { return box.Image1->y(); }
 
-    frmAbout box;
+    platform::Desktop desktop;
+    frmAbout box{desktop};
     QSignalSpy closed{&box, &QDialog::finished};
 };
 
@@ -97,7 +99,8 @@ TEST_F(AboutBox, ClickOnALabelOrTheLogoDoesNotCloseButOnTheBackgroundDoes) {
 }
 
 TEST(AboutBoxModal, ExecReturnsWhenTheBoxClosesItself) {
-    frmAbout box;
+    platform::Desktop desktop;
+    frmAbout box(desktop);
     box.Timer1->stop();
     // Drive all 81 ticks from inside the modal wait, as the real timer would.
     QTimer::singleShot(0, &box, [&box] {

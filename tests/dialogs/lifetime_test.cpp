@@ -37,13 +37,13 @@ class ProgramEnd : public ::testing::Test {
 };
 
 TEST_F(ProgramEnd, SetupDialogClosedAloneEndsTheLoop) {
-    dialogs::CVConfig cfg(s);
+    dialogs::CVConfig cfg(s, rec.desktop);
     EXPECT_EQ(RunSteps({[&] { cfg.show(); }, [&] { cfg.cmdCancel->click(); }}), 0);
 }
 
 TEST_F(ProgramEnd, OpenPasswordDialogKeepsTheProgramRunningUntilItClosesToo) {
     s.PWProtected = -1;
-    auto cfg = std::make_unique<dialogs::CVConfig>(s);
+    auto cfg = std::make_unique<dialogs::CVConfig>(s, rec.desktop);
     QPointer<dialogs::CVPassWD> passwd;
     bool ranAfterSetupClosed = false;
     const int code = RunSteps({
@@ -68,8 +68,8 @@ TEST_F(ProgramEnd, OpenPasswordDialogKeepsTheProgramRunningUntilItClosesToo) {
 
 TEST_F(ProgramEnd, UnlockPromptAndAboutBoxNeverEndTheProgramByClosing) {
     s.Password = dialog_test::Verifier("Abc1");
-    dialogs::CVInput prompt(s, [] {});
-    dialogs::frmAbout about;
+    dialogs::CVInput prompt(s, rec.desktop, [] {});
+    dialogs::frmAbout about(rec.desktop);
     about.Timer1->stop();
     bool ranAfterBothClosed = false;
     const int code = RunSteps({

@@ -1,20 +1,20 @@
-// The window services over Qt: message boxes through their seam, pictures from icon files,
-// twips, topmost windows, the instance lock and the blank cursor.
+// The window services over Qt: the Desktop (message boxes through their seam, topmost windows,
+// the blank cursor), pictures from icon files, twips and the instance lock.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QWindow>
 #include <vector>
 
-#include "platform/cursor.h"
+#include "platform/desktop.h"
 #include "platform/instance.h"
-#include "platform/messagebox.h"
 #include "platform/picture.h"
 #include "platform/twips.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -25,15 +25,15 @@ struct Recorded {
 
 TEST(MessageBoxes, GoThroughTheSeamWithTheApplicationTitleWhenUntitled) {
     std::vector<Recorded> boxes;
-    platform::SetMessageBoxHook([&](const QString& text, const QString& title, int style) {
+    platform::Desktop desktop;
+    desktop.SetMessageBoxHook([&](const QString& text, const QString& title, int style) {
         boxes.push_back({text, title, style});
     });
-    platform::MsgBox(QStringLiteral("one"));
-    platform::MsgBox(QStringLiteral("two"), platform::MB_ICONEXCLAMATION,
-                     QStringLiteral("Error Message"));
-    platform::MsgBox(QStringLiteral("three"), platform::MB_ICONINFORMATION,
-                     QStringLiteral("Message"));
-    platform::SetMessageBoxHook({});
+    desktop.MsgBox(QStringLiteral("one"));
+    desktop.MsgBox(QStringLiteral("two"), platform::MB_ICONEXCLAMATION,
+                   QStringLiteral("Error Message"));
+    desktop.MsgBox(QStringLiteral("three"), platform::MB_ICONINFORMATION,
+                   QStringLiteral("Message"));
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].title, "SCRNSAVE:Corvanta");
     EXPECT_EQ(boxes[0].style, 0);
@@ -82,15 +82,82 @@ TEST(Twips, FifteenToThePixelAt96Dpi) {
     EXPECT_EQ(platform::TwipsRect(1080, 2100, 2832, 372), QRect(72, 140, 189, 25));
 }
 
+constexpr unsigned kKeepPlace = platform::SWP_NOMOVE | platform::SWP_NOSIZE;
+
 TEST(Topmost, WindowsStayOnTopWithoutMovingOrResizing) {
+    platform::Desktop desktop;
     QWidget w;
     w.setGeometry(10, 20, 100, 50);
-    EXPECT_TRUE(platform::SetWindowPos(&w, platform::HWND_TOPMOST, 0, 0, 0, 0,
-                                       platform::SWP_NOMOVE | platform::SWP_NOSIZE));
+    EXPECT_TRUE(desktop.SetWindowPos(&w, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace));
     EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(w.geometry(), QRect(10, 20, 100, 50));
-    EXPECT_FALSE(platform::SetWindowPos(static_cast<QWidget*>(nullptr), platform::HWND_TOPMOST, 0,
-                                        0, 0, 0, 3));
+    EXPECT_FALSE(desktop.SetWindowPos(static_cast<QWidget*>(nullptr), platform::HWND_TOPMOST, 0, 0,
+                                      0, 0, kKeepPlace));
+}
+
+TEST(Topmost, LaterWindowsGoAboveEarlierOnesAndDialogsAboveTheSaver) {
+    platform::Desktop desktop;
+    QWindow saverWindow;
+    QDialog prompt, about;
+    auto* closed = new QDialog;
+    for (QObject* w : std::vector<QObject*>{&saverWindow, &prompt, closed, &about}) {
+        if (auto* window = qobject_cast<QWindow*>(w)) {
+            desktop.SetWindowPos(window, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+        } else {
+            desktop.SetWindowPos(qobject_cast<QWidget*>(w), platform::HWND_TOPMOST, 0, 0, 0, 0,
+                                 kKeepPlace);
+        }
+    }
+    delete closed;  // a window that is gone drops out of the order
+    EXPECT_EQ(desktop.TopmostOrder(), (std::vector<QObject*>{&saverWindow, &prompt, &about}));
+    // Made topmost again, the prompt goes above the About box.
+    desktop.SetWindowPos(&prompt, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+    EXPECT_EQ(desktop.TopmostOrder(), (std::vector<QObject*>{&saverWindow, &about, &prompt}));
+}
+
+TEST(Desktops, TwoInOneProcessNeverSeeEachOther) {
+    platform::Desktop a, b;
+    int boxesOfA = 0;
+    a.SetMessageBoxHook([&](const QString&, const QString&, int) { ++boxesOfA; });
+    b.SetMessageBoxHook([](const QString&, const QString&, int) {});
+    b.MsgBox(QStringLiteral("for b"));
+    EXPECT_EQ(boxesOfA, 0);
+    b.Cursor().ShowCursor(false);
+    EXPECT_EQ(a.Cursor().Count(), 0);
+    QWidget w;
+    b.SetWindowPos(&w, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+    EXPECT_TRUE(a.TopmostOrder().empty());
+    EXPECT_EQ(b.TopmostOrder(), std::vector<QObject*>{&w});
+}
+
+TEST(Desktops, ANewDesktopAfterAnOldOneStillRaisesItsWindows) {
+    // The raise timer belongs to its desktop: one made after another was destroyed runs its own.
+    {
+        platform::Desktop first;
+        QWidget w;
+        first.SetWindowPos(&w, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+        ASSERT_TRUE(first.RaisesOnATimer());
+    }
+    platform::Desktop second;
+    QWidget lower, upper;
+    lower.show();
+    upper.show();
+    EXPECT_FALSE(second.RaisesOnATimer());
+    second.SetWindowPos(&upper, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+    EXPECT_TRUE(second.RaisesOnATimer());
+    lower.raise();
+    int raised = 0;
+    struct Watch : QObject {
+        int* count;
+        explicit Watch(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::ZOrderChange) ++*count;
+            return false;
+        }
+    } watch(&raised);
+    upper.installEventFilter(&watch);
+    second.RaiseTopmostWindows();
+    EXPECT_GT(raised, 0);
 }
 
 TEST(InstanceLock, OneHolderAtATimeAndFreeAgainAfterwards) {
@@ -118,18 +185,18 @@ TEST(InstanceLock, ALockLeftByADeadCopyIsTakenOver) {
 }
 
 TEST(Cursor, BlankOverOurWindowsWhileTheDisplayCountIsBelowZero) {
-    platform::SetCursorDisplayCount(0);
-    platform::InstallCursorBlanking();
+    platform::Desktop desktop;
+    desktop.InstallCursorBlanking();
+    platform::CursorCount& cursor = desktop.Cursor();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    platform::ShowCursor(false);
+    cursor.ShowCursor(false);
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
-    platform::ShowCursor(false);
-    platform::ShowCursor(true);
+    cursor.ShowCursor(false);
+    cursor.ShowCursor(true);
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
-    platform::ShowCursor(true);
+    cursor.ShowCursor(true);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    platform::SetCursorVisibilityObserver({});
 }
 
 }  // namespace

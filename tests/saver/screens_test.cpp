@@ -5,8 +5,8 @@
 #include <QScreen>
 #include <QTest>
 
-#include "platform/cursor.h"
-#include "saver/saver_window.h"
+#include "platform/desktop.h"
+#include "saver/frmsaver.h"
 #include "support/temp_windir.h"
 
 namespace {
@@ -16,7 +16,8 @@ TEST(SaverScreens, EveryScreenIsCoveredAndInputOnAnyOfThemEndsTheRun) {
     TempWinDir dir;
     settings::Settings s;
     race::Mt64Random random{3};
-    saver::frmSaver saver(s, random);
+    platform::Desktop desktop;
+    saver::frmSaver saver(s, random, desktop);
     saver.Timer1.stop();
     saver.Timer2.stop();
     saver.Timer3.stop();
@@ -33,7 +34,6 @@ TEST(SaverScreens, EveryScreenIsCoveredAndInputOnAnyOfThemEndsTheRun) {
 
     QTest::keyClick(saver.Covers().front().get(), Qt::Key_A);
     EXPECT_EQ(quits, 1);
-    platform::SetCursorDisplayCount(0);
 }
 
 }  // namespace

@@ -14,22 +14,22 @@ TEST(CursorHelpers, HideThenRestoreReturnsToTheStartCount) {
     };
     for (const Case& c : {Case{0, -1, 1}, Case{2, -1, 3}, Case{-3, -4, 1}}) {
         SCOPED_TRACE(c.start);
-        platform::SetCursorDisplayCount(c.start);
+        platform::CursorCount cursor;
+        cursor.SetCount(c.start);
         std::int16_t CursorHideCount = 0;
-        settings::HideCursor(CursorHideCount);
-        EXPECT_EQ(platform::CursorDisplayCount(), c.afterHide);
+        settings::HideCursor(cursor, CursorHideCount);
+        EXPECT_EQ(cursor.Count(), c.afterHide);
         EXPECT_EQ(CursorHideCount, c.hides);
-        settings::RestoreCursor(CursorHideCount);
-        EXPECT_EQ(platform::CursorDisplayCount(), c.start);
+        settings::RestoreCursor(cursor, CursorHideCount);
+        EXPECT_EQ(cursor.Count(), c.start);
     }
-    platform::SetCursorDisplayCount(0);
 }
 
 TEST(CursorHelpers, RestoreWithoutHidingShowsNothing) {
-    platform::SetCursorDisplayCount(-1);
-    settings::RestoreCursor(0);
-    EXPECT_EQ(platform::CursorDisplayCount(), -1);
-    platform::SetCursorDisplayCount(0);
+    platform::CursorCount cursor;
+    cursor.SetCount(-1);
+    settings::RestoreCursor(cursor, 0);
+    EXPECT_EQ(cursor.Count(), -1);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "saver/saver_window.h"
+#include "saver/frmsaver.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cursor.h"
+#include "platform/desktop.h"
 #include "support/temp_windir.h"
 
 namespace {
@@ -22,8 +22,7 @@ using saver::frmSaver;
 class SaverWindowTest : public ::testing::Test {
   protected:
     SaverWindowTest() {
-        platform::SetCursorDisplayCount(0);
-        saver = std::make_unique<frmSaver>(settings, random);
+        saver = std::make_unique<frmSaver>(settings, random, desktop);
         saver->Timer1.stop();
         saver->Timer2.stop();
         saver->Timer3.stop();
@@ -37,11 +36,10 @@ class SaverWindowTest : public ::testing::Test {
             return grabWorks;
         };
     }
-    ~SaverWindowTest() override { platform::SetCursorDisplayCount(0); }
-
-    static std::string Count() { return std::to_string(platform::CursorDisplayCount()); }
+    std::string Count() const { return std::to_string(desktop.Cursor().Count()); }
 
     TempWinDir dir;
+    platform::Desktop desktop;
     settings::Settings settings;
     race::Mt64Random random{7};
     std::unique_ptr<frmSaver> saver;
@@ -51,7 +49,7 @@ class SaverWindowTest : public ::testing::Test {
 
 TEST_F(SaverWindowTest, QuitShowsAboutWithTheCursorHiddenThenRestoresItThenEnds) {
     saver->PrepareSaverMode();
-    ASSERT_EQ(platform::CursorDisplayCount(), -1);
+    ASSERT_EQ(desktop.Cursor().Count(), -1);
     saver->QuitSaver();
     EXPECT_EQ(events, (std::vector<std::string>{"about, count -1", "end 0, count 0"}));
     saver->QuitSaver();  // a second request while ending changes nothing
@@ -65,7 +63,7 @@ TEST_F(SaverWindowTest, ProtectedQuitOnlyShowsThePrompt) {
     saver->Form_KeyDown();
     saver->Form_MouseDown();
     EXPECT_EQ(events, (std::vector<std::string>{"prompt", "prompt"}));
-    EXPECT_EQ(platform::CursorDisplayCount(), -1);
+    EXPECT_EQ(desktop.Cursor().Count(), -1);
 }
 
 TEST_F(SaverWindowTest, ProtectedRunStartsOnlyOnceInputIsLocked) {
@@ -192,7 +190,8 @@ TEST(SaverWindowSize, CraftSideFollowsScale) {
         settings::Settings s;
         s.Scale = c.scale;
         race::Mt64Random random{1};
-        frmSaver saver(s, random);
+        platform::Desktop desktop;
+        frmSaver saver(s, random, desktop);
         saver.Timer1.stop();
         saver.Timer3.stop();
         saver.Timer2.stop();
@@ -201,7 +200,6 @@ TEST(SaverWindowSize, CraftSideFollowsScale) {
         saver.Timer1_Timer();  // no size at all must not fail
         saver.Timer3_Timer();
     }
-    platform::SetCursorDisplayCount(0);
 }
 
 TEST_F(SaverWindowTest, IconFilesReplaceOnlyTheirOwnPicturesAndBrokenOnesAreSkipped) {

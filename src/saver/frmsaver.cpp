@@ -1,4 +1,4 @@
-#include "saver/saver_window.h"
+#include "saver/frmsaver.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -7,9 +7,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "assets/assets.h"
+#include "platform/desktop.h"
 #include "platform/picture.h"
 #include "platform/twips.h"
+#include "platform/x11.h"
 #include "settings/system.h"
 
 namespace saver {
@@ -18,140 +19,151 @@ namespace {
 constexpr int kRaceTickMs = 150;
 constexpr int kShoutTickMs = 2000;
 constexpr int kSmallCraftTickMs = 150;
-// Craft pictures are 32 pixels square at Scale 1. A hand-edited Scale can ask for anything; keep
-// the pictures within what a window can be.
+// A hand-edited Scale can ask for anything; keep the pictures within what a window can be.
 constexpr int kMaxCraftSide = 2048;
-// Window positions are 16-bit on X; anything past these lies well outside every screen.
-constexpr int kFarAway = 32000;
 // A protected run needs the keyboard and the pointer; another client may hold them for a moment.
 constexpr int kGrabTries = 20;
 constexpr int kGrabRetryMs = 100;
 
-int OnScreenCoordinate(int v) { return std::clamp(v, -kFarAway, kFarAway); }
-
 QImage Picture(const QString& resource) {
     return QImage(resource).convertToFormat(QImage::Format_ARGB32);
+}
+
+void MakeTopmost(platform::Desktop& desktop, QWindow* window) {
+    desktop.SetWindowPos(window, platform::HWND_TOPMOST, 0, 0, 0, 0,
+                         platform::SWP_NOMOVE | platform::SWP_NOSIZE);
 }
 }  // namespace
 
 QRect ShoutBoxDesign() { return platform::TwipsRect(1080, 2100, 2832, 372); }
 
-frmSaver::frmSaver(settings::Settings& settings, race::RandomSource& random)
+int CraftSideFor(double scale) {
+    const double side = std::nearbyint(race::kCraftSide * scale);
+    if (!std::isfinite(side)) return 0;
+    return static_cast<int>(std::clamp(side, 0.0, double{kMaxCraftSide}));
+}
+
+frmSaver::frmSaver(settings::Settings& settings, race::RandomSource& random,
+                   platform::Desktop& desktop)
     : surface(std::make_unique<SaverSurface>(QGuiApplication::primaryScreen())),
       race(
           random, settings.Scale, [this](std::string_view text) { return TextWidth(text); },
           ShoutBoxDesign().width()),
       settings_(settings),
+      desktop_(desktop),
       metrics_(QGuiApplication::font()) {
+    BuildControls();
+    LoadBuiltInPictures();
+    ShowAboutBox = [] {};
+    ShowUnlockPrompt = [] {};
+    EndProgram = [this](int status) {
+        StopTimers();
+        platform::ReleaseInput();
+        QCoreApplication::exit(status);
+    };
+    TakeInput = [this] { return platform::GrabInput(surface.get()); };
+    ConnectTimers();
+    StartTimers();
+}
+
+frmSaver::~frmSaver() = default;
+
+void frmSaver::BuildControls() {
     surface->setTitle(QStringLiteral("Corvanta"));
     surface->setIcon(QIcon(QString::fromLatin1(assets::kWindowIcon)));
     surface->onKeyDown = [this] { Form_KeyDown(); };
     surface->onMouseDown = [this] { Form_MouseDown(); };
     surface->onMouseMove = [this] { Form_MouseMove(); };
     surface->onCloseRequest = [this] { return CloseFromOutside(); };
-
-    for (int i = 0; i < 4; ++i) Image2[i] = new PictureWindow(surface.get());
+    for (PictureWindow*& image : Image2) image = new PictureWindow(surface.get());
     Picture1 = new ShoutWindow(surface.get());
     Picture1->setGeometry(ShoutBoxDesign());
     Picture1->setVisible(true);
+}
 
-    for (int y = 0; y < 2; ++y) {
-        imgStbdClose[y] = Picture(assets::SailPicture(race::StbdClose, y));
-        imgPortClose[y] = Picture(assets::SailPicture(race::PortClose, y));
-        imgStbdRun[y] = Picture(assets::SailPicture(race::StbdRun, y));
-        imgPortRun[y] = Picture(assets::SailPicture(race::PortRun, y));
+void frmSaver::LoadBuiltInPictures() {
+    for (int heading = 0; heading < assets::kHeadingCount; ++heading) {
+        for (int yacht = 0; yacht < assets::kYachtCount; ++yacht) {
+            imgSail[heading][yacht] = Picture(assets::SailPicture(heading, yacht));
+        }
     }
-    for (int k = 0; k < 7; ++k) imgBoat[k] = Picture(assets::BoatFrame(k));
+    for (int k = 0; k < assets::kBoatFrameCount; ++k) imgBoat[k] = Picture(assets::BoatFrame(k));
+}
 
-    ShowAboutBox = [] {};
-    ShowUnlockPrompt = [] {};
-    EndProgram = [this](int status) {
-        Timer1.stop();
-        Timer2.stop();
-        Timer3.stop();
-        platform::ReleaseInput();
-        QCoreApplication::exit(status);
-    };
-    TakeInput = [this] { return platform::GrabInput(surface.get()); };
-
-    // The timers run from the window's creation until the program ends.
+void frmSaver::ConnectTimers() {
     Timer1.setInterval(kRaceTickMs);
     Timer2.setInterval(kShoutTickMs);
     Timer3.setInterval(kSmallCraftTickMs);
     connect(&Timer1, &QTimer::timeout, this, &frmSaver::Timer1_Timer);
     connect(&Timer2, &QTimer::timeout, this, &frmSaver::Timer2_Timer);
     connect(&Timer3, &QTimer::timeout, this, &frmSaver::Timer3_Timer);
-    Timer1.start();
-    Timer2.start();
-    Timer3.start();
     grabRetry_.setSingleShot(true);
     connect(&grabRetry_, &QTimer::timeout, this, &frmSaver::LockInput);
 }
 
-frmSaver::~frmSaver() = default;
+void frmSaver::StartTimers() {
+    Timer1.start();
+    Timer2.start();
+    Timer3.start();
+}
+
+void frmSaver::StopTimers() {
+    Timer1.stop();
+    Timer2.stop();
+    Timer3.stop();
+}
 
 void frmSaver::PrepareSaverMode() {
-    platform::SetWindowPos(surface.get(), platform::HWND_TOPMOST, 0, 0, 0, 0,
-                           platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+    MakeTopmost(desktop_, surface.get());
     // An empty message always falls back to the racing calls.
     if (settings_.Message.empty()) settings_.CheckMessage = 0;
     LoadSailIcons();
-    const double side = std::nearbyint(32 * settings_.Scale);
-    craftSide_ =
-        std::isfinite(side) ? static_cast<int>(std::clamp(side, 0.0, double{kMaxCraftSide})) : 0;
+    craftSide_ = CraftSideFor(settings_.Scale);
     BuildSprites();
     if (settings_.PWProtected != 0) {
         // Nothing is drawn until the keyboard and the pointer are ours, which can only be had
         // once the window is on the screen.
-        Timer1.stop();
-        Timer2.stop();
-        Timer3.stop();
+        StopTimers();
         surface->onExposed = [this] { LockInput(); };
     }
     CoverOtherScreens();
-    // Full screen; the X server paints the background, the program never does.
-    surface->setGeometry(surface->screen()->geometry());
-    surface->create();
-    PaintBlackByServer(surface.get());
-    surface->showFullScreen();
+    ShowFullScreen(*surface);
     surface->requestActivate();
-    settings::HideCursor(CursorHideCount);
+    settings::HideCursor(desktop_.Cursor(), CursorHideCount);
+}
+
+void frmSaver::ShowFullScreen(SaverSurface& window) {
+    // The X server paints the background; the program never does.
+    window.setGeometry(window.screen()->geometry());
+    window.create();
+    platform::PaintBlackByServer(&window);
+    window.showFullScreen();
 }
 
 void frmSaver::LoadSailIcons() {
     const std::string dir = settings::GetWindowsDir();
     if (dir.empty()) return;  // no Windows directory: nothing to load, built-in pictures stay
     const QString IconDir = QString::fromStdString(dir) + QLatin1Char('\\');
-    struct Step {
-        const char* file;
-        QImage* picture;
-    };
-    const std::array<Step, 8> steps = {{
-        {"CORVA1.ICO", &imgStbdClose[1]},
-        {"CORVA2.ICO", &imgPortClose[1]},
-        {"CORVA3.ICO", &imgStbdRun[1]},
-        {"CORVA4.ICO", &imgPortRun[1]},
-        {"CORVA5.ICO", &imgStbdClose[0]},
-        {"CORVA6.ICO", &imgPortClose[0]},
-        {"CORVA7.ICO", &imgStbdRun[0]},
-        {"CORVA8.ICO", &imgPortRun[0]},
-    }};
-    for (const Step& step : steps) {
-        // A missing or broken file is skipped without a word; the built-in picture stays.
-        if (auto loaded = platform::LoadPicture(IconDir + QLatin1String(step.file))) {
-            *step.picture = *loaded;
+    // CORVA1.ICO to CORVA4.ICO are the blue yacht's sails, CORVA5.ICO to CORVA8.ICO the red
+    // one's, each in heading order.
+    int n = 1;
+    for (int yacht : {1, 0}) {
+        for (int heading = 0; heading < assets::kHeadingCount; ++heading, ++n) {
+            const QString file = IconDir + QStringLiteral("CORVA%1.ICO").arg(n);
+            // A missing or broken file is skipped without a word; the built-in picture stays.
+            if (auto loaded = platform::LoadPicture(file)) imgSail[heading][yacht] = *loaded;
         }
     }
 }
 
 void frmSaver::BuildSprites() {
-    for (int y = 0; y < 2; ++y) {
-        sails_[race::StbdClose][y] = MakeSprite(imgStbdClose[y], craftSide_);
-        sails_[race::PortClose][y] = MakeSprite(imgPortClose[y], craftSide_);
-        sails_[race::StbdRun][y] = MakeSprite(imgStbdRun[y], craftSide_);
-        sails_[race::PortRun][y] = MakeSprite(imgPortRun[y], craftSide_);
+    for (int heading = 0; heading < assets::kHeadingCount; ++heading) {
+        for (int yacht = 0; yacht < assets::kYachtCount; ++yacht) {
+            sails_[heading][yacht] = MakeSprite(imgSail[heading][yacht], craftSide_);
+        }
     }
-    for (int k = 0; k < 7; ++k) boats_[k] = MakeSprite(imgBoat[k], craftSide_);
+    for (int k = 0; k < assets::kBoatFrameCount; ++k)
+        boats_[k] = MakeSprite(imgBoat[k], craftSide_);
 }
 
 void frmSaver::CoverOtherScreens() {
@@ -162,20 +174,15 @@ void frmSaver::CoverOtherScreens() {
         cover->onMouseDown = [this] { QuitSaver(); };
         cover->onMouseMove = [this] { Form_MouseMove(); };
         cover->onCloseRequest = surface->onCloseRequest;
-        platform::SetWindowPos(cover.get(), platform::HWND_TOPMOST, 0, 0, 0, 0,
-                               platform::SWP_NOMOVE | platform::SWP_NOSIZE);
-        cover->create();
-        PaintBlackByServer(cover.get());
-        cover->showFullScreen();
+        MakeTopmost(desktop_, cover.get());
+        ShowFullScreen(*cover);
         covers_.push_back(std::move(cover));
     }
 }
 
 void frmSaver::LockInput() {
     if (TakeInput()) {
-        Timer1.start();
-        Timer2.start();
-        Timer3.start();
+        StartTimers();
         return;
     }
     if (++grabTries_ < kGrabTries) {
@@ -190,8 +197,7 @@ void frmSaver::EndUnlockable() {
         "corvanta: cannot take the keyboard and the mouse, which a password-protected run "
         "needs (another program holds them); not starting.\n",
         stderr);
-    settings::RestoreCursor(CursorHideCount);
-    EndProgram(1);
+    EndRun(1, false);
 }
 
 void frmSaver::Form_KeyDown() { QuitSaver(); }
@@ -232,13 +238,14 @@ void frmSaver::ShowCraft(int i) {
     const race::CraftView view = race.Craft(i);
     if (!view.visible || craftSide_ < 1) return;
     PictureWindow* image = Image2[i];
-    const QPoint at(OnScreenCoordinate(view.x), OnScreenCoordinate(view.y));
+    const QPoint at(platform::WindowCoordinate(view.x), platform::WindowCoordinate(view.y));
     const bool onScreen = QRect(at, QSize(craftSide_, craftSide_)).intersects(Water());
     // Out of sight the craft need no drawing: the small craft spend most of their time there.
     // The window is moved off the screen once, then left alone until the craft comes back.
     if (!onScreen && !onScreen_[i] && image->isVisible()) return;
-    const Sprite* sprite = i <= race::Yacht1 ? &sails_[std::clamp(view.picture, 0, 3)][i]
-                                             : &boats_[std::clamp(view.picture, 0, 6)];
+    const Sprite* sprite = i <= race::Yacht1
+                               ? &sails_[std::clamp(view.picture, 0, assets::kHeadingCount - 1)][i]
+                               : &boats_[std::clamp(view.picture, 0, assets::kBoatFrameCount - 1)];
     image->SetSprite(sprite);
     if (at != image->position()) image->setPosition(at);
     if (!image->isVisible()) image->show();
@@ -249,8 +256,8 @@ void frmSaver::ShowShoutIfNew() {
     const race::ShoutBox& box = race.Box();
     if (box.count == shownShouts_) return;
     shownShouts_ = box.count;
-    Picture1->ShowText(QString::fromStdString(box.text), OnScreenCoordinate(box.left),
-                       OnScreenCoordinate(box.top), box.width, box.colour);
+    Picture1->ShowText(QString::fromStdString(box.text), platform::WindowCoordinate(box.left),
+                       platform::WindowCoordinate(box.top), box.width, box.colour);
 }
 
 QRect frmSaver::Water() const { return QRect(QPoint(0, 0), surface->size()); }
@@ -263,25 +270,22 @@ void frmSaver::QuitSaver() {
     EndRunThroughAbout();
 }
 
-void frmSaver::EndRunThroughAbout() {
-    // Input that arrives while the About box is up must not open it a second time.
-    if (ending_) return;
-    ending_ = true;
-    ShowAboutBox();
-    settings::RestoreCursor(CursorHideCount);
-    EndProgram(0);
-}
+void frmSaver::EndRunThroughAbout() { EndRun(0, true); }
 
 bool frmSaver::CloseFromOutside() {
     // While protected, only the password ends the run.
     if (settings_.PWProtected != 0) return false;
-    // Otherwise the run ends at once, without the About box, but with the cursor given back.
-    if (!ending_) {
-        ending_ = true;
-        settings::RestoreCursor(CursorHideCount);
-        EndProgram(0);
-    }
+    EndRun(0, false);
     return true;
+}
+
+void frmSaver::EndRun(int status, bool throughAbout) {
+    // Input that arrives while the About box is up must not open it a second time.
+    if (ending_) return;
+    ending_ = true;
+    if (throughAbout) ShowAboutBox();
+    settings::RestoreCursor(desktop_.Cursor(), CursorHideCount);
+    EndProgram(status);
 }
 
 int frmSaver::InnerWidth() const { return surface->width(); }

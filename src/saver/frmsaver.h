@@ -13,20 +13,24 @@
 #include <memory>
 #include <vector>
 
+#include "assets/assets.h"
 #include "platform/window.h"
 #include "race/race.h"
 #include "saver/surfaces.h"
 #include "settings/settings.h"
 
-class QScreen;
+namespace platform {
+class Desktop;
+}
 
 namespace saver {
 
 class frmSaver : public QObject {
   public:
-    /// The window of a saver run. `settings` and `random` must outlive it. The window is made on
-    /// the primary screen; the other screens get plain black covers.
-    frmSaver(settings::Settings& settings, race::RandomSource& random);
+    /// The window of a saver run. `settings`, `random` and `desktop` must outlive it. The window
+    /// is made on the primary screen; the other screens get plain black covers. Its timers run
+    /// from here on.
+    frmSaver(settings::Settings& settings, race::RandomSource& random, platform::Desktop& desktop);
     ~frmSaver() override;
 
     /// The saver-mode steps of start-up: topmost, the message fallback, the optional sail icons
@@ -53,7 +57,8 @@ class frmSaver : public QObject {
     /// A protected run whose keyboard and pointer could not be taken ends here, with a message
     /// on standard error, before any craft was drawn.
     void EndUnlockable();
-    /// A close request from the window manager: refused while protected, else the end.
+    /// A close request from the window manager: refused while protected, else the end, without
+    /// the About box.
     bool CloseFromOutside();
 
     // What the run shares (names as the rest of the program knows them).
@@ -72,9 +77,16 @@ class frmSaver : public QObject {
     std::array<PictureWindow*, 4> Image2{};  ///< the four craft on screen
     ShoutWindow* Picture1 = nullptr;         ///< the shout box
     QTimer Timer1, Timer2, Timer3;
-    // Picture stores; element = yacht for the sail sets.
-    std::array<QImage, 2> imgStbdClose, imgPortClose, imgStbdRun, imgPortRun;
-    std::array<QImage, 7> imgBoat;
+
+    // Picture stores. The sail sets by [heading][yacht]; the named sets are rows of it, element =
+    // yacht.
+    using SailSet = std::array<QImage, assets::kYachtCount>;
+    std::array<SailSet, assets::kHeadingCount> imgSail;
+    SailSet& imgStbdClose = imgSail[race::StbdClose];
+    SailSet& imgPortClose = imgSail[race::PortClose];
+    SailSet& imgStbdRun = imgSail[race::StbdRun];
+    SailSet& imgPortRun = imgSail[race::PortRun];
+    std::array<QImage, assets::kBoatFrameCount> imgBoat;
 
     race::Race race;
     /// Side of every craft picture in pixels, from Scale.
@@ -83,31 +95,45 @@ class frmSaver : public QObject {
     const std::vector<std::unique_ptr<SaverSurface>>& Covers() const { return covers_; }
 
   private:
+    void BuildControls();
+    void LoadBuiltInPictures();
+    void ConnectTimers();
+    void StartTimers();
+    void StopTimers();
     void LoadSailIcons();
     void BuildSprites();
     void ShowCraft(int i);
     void ShowShoutIfNew();
     void CoverOtherScreens();
+    void ShowFullScreen(SaverSurface& window);
+    /// The one way every run ends: the About box when asked for, the cursor given back, then
+    /// the end of the program with `status`. Later requests while ending change nothing.
+    void EndRun(int status, bool throughAbout);
     QRect Water() const;  ///< the saver window's inner area, in its own pixels
     int InnerWidth() const;
     int InnerHeight() const;
     int TextWidth(std::string_view text) const;
 
     settings::Settings& settings_;
+    platform::Desktop& desktop_;
     QFontMetrics metrics_;
-    int craftSide_ = 32;
+    int craftSide_ = race::kCraftSide;
     bool ending_ = false;
     int grabTries_ = 0;
     QTimer grabRetry_;
     std::uint64_t shownShouts_ = 0;
     // Sprites of the sail sets [heading][yacht] and of the boat frames, at the craft size.
-    std::array<std::array<Sprite, 2>, 4> sails_;
-    std::array<Sprite, 7> boats_;
+    std::array<std::array<Sprite, assets::kYachtCount>, assets::kHeadingCount> sails_;
+    std::array<Sprite, assets::kBoatFrameCount> boats_;
     std::array<bool, 4> onScreen_{};
     std::vector<std::unique_ptr<SaverSurface>> covers_;
 };
 
 /// The designed place of the shout box, in pixels.
 QRect ShoutBoxDesign();
+
+/// Side in pixels of the craft pictures for `scale`: 32 x scale rounded, held within what a
+/// window can be; 0 for a scale that gives no picture (0, negative, not a number).
+int CraftSideFor(double scale);
 
 }  // namespace saver

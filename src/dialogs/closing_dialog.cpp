@@ -1,0 +1,20 @@
+#include "dialogs/closing_dialog.h"
+
+#include <QCloseEvent>
+
+namespace dialogs {
+
+void ClosingDialog::reject() { close(); }
+
+void ClosingDialog::closeEvent(QCloseEvent* event) {
+    // QDialog's own handler would go through reject() again; the close itself is all we need.
+    Form_Unload();
+    event->accept();
+}
+
+Qt::WindowFlags DialogFlags() {
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowCloseButtonHint;
+}
+
+}  // namespace dialogs

@@ -1,0 +1,27 @@
+// The way our dialogs close, and the title bar they have.
+#pragma once
+
+#include <QDialog>
+
+class QCloseEvent;
+
+namespace dialogs {
+
+/// A dialog that closes the ordinary way (close(), so that the application sees its last window
+/// close) on Esc, on the close box and on its own Cancel. Form_Unload runs on every close.
+class ClosingDialog : public QDialog {
+    Q_OBJECT
+  public:
+    using QDialog::QDialog;
+
+  protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+    virtual void Form_Unload() {}
+};
+
+/// Title-bar flags of our dialogs: caption, window menu and close box, no minimise or maximise
+/// button.
+Qt::WindowFlags DialogFlags();
+
+}  // namespace dialogs

@@ -1,0 +1,36 @@
+// Password boxes: one "*" per character, no input method, and a limit counted in characters.
+#pragma once
+
+#include <QLineEdit>
+#include <QValidator>
+
+class QWidget;
+
+namespace dialogs {
+
+/// A line edit answers "input method enabled" on its own whenever it is editable; this one follows
+/// its attribute, so the input method really stays off for passwords.
+class PasswordBox : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+};
+
+/// A new password box: one "*" per character, and no input method, so that no composed or
+/// predicted text is ever shown or kept outside the box.
+QLineEdit* NewPasswordBox(QWidget* parent);
+
+/// Refuses any input longer than a number of characters (code points, so that a character
+/// outside the basic plane counts once, as it does in the password length).
+class CharLimitValidator : public QValidator {
+    Q_OBJECT
+  public:
+    CharLimitValidator(int maxChars, QObject* parent) : QValidator(parent), max_(maxChars) {}
+    State validate(QString& input, int& pos) const override;
+    int maxChars() const { return max_; }
+
+  private:
+    int max_;
+};
+
+}  // namespace dialogs

@@ -1,0 +1,127 @@
+#include "platform/desktop.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+
+namespace {
+constexpr int kRaiseIntervalMs = 500;
+
+// Raises `object` if it is a visible widget or window; returns whether it was.
+bool RaiseIfVisible(QObject* object) {
+    if (auto* widget = qobject_cast<QWidget*>(object)) {
+        if (!widget->isVisible()) return false;
+        widget->raise();
+        return true;
+    }
+    if (auto* window = qobject_cast<QWindow*>(object)) {
+        if (!window->isVisible()) return false;
+        window->raise();
+        return true;
+    }
+    return false;
+}
+
+void BlankTheCursor(bool blank) {
+    if (blank) {
+        if (!QGuiApplication::overrideCursor()) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+        }
+    } else {
+        while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    }
+}
+}  // namespace
+
+Desktop::Desktop() {
+    raiseTimer_.setInterval(kRaiseIntervalMs);
+    QObject::connect(&raiseTimer_, &QTimer::timeout, [this] { RaiseTopmostWindows(); });
+}
+
+Desktop::~Desktop() {
+    // The cursor must not stay blank after the object that blanked it.
+    cursor_.SetVisibilityObserver({});
+}
+
+void Desktop::InstallCursorBlanking() {
+    cursor_.SetVisibilityObserver([](bool visible) { BlankTheCursor(!visible); });
+    if (cursor_.Count() < 0) BlankTheCursor(true);
+}
+
+void Desktop::MsgBox(const QString& text, int style, const QString& title, QWidget* parent) {
+    if (hook_) {
+        hook_(text, MessageBoxTitle(title), style);
+        return;
+    }
+    ShowMessageBox(text, style, title, parent);
+}
+
+void Desktop::SetMessageBoxHook(MessageBoxHook hook) { hook_ = std::move(hook); }
+
+bool Desktop::SetWindowPos(QWidget* window, int insertAfter, int x, int y, int cx, int cy,
+                           unsigned flags) {
+    if (!window) return false;
+    if (!(flags & SWP_NOMOVE)) window->move(x, y);
+    if (!(flags & SWP_NOSIZE)) window->resize(cx, cy);
+    if (insertAfter == HWND_TOPMOST) {
+        const bool wasVisible = window->isVisible();
+        if (!(window->windowFlags() & Qt::WindowStaysOnTopHint)) {
+            // Changing the flags of a shown window hides it; show it again.
+            window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            if (wasVisible) window->show();
+        }
+        KeepOnTop(window, wasVisible);
+    }
+    return true;
+}
+
+bool Desktop::SetWindowPos(QWindow* window, int insertAfter, int x, int y, int cx, int cy,
+                           unsigned flags) {
+    if (!window) return false;
+    if (!(flags & SWP_NOMOVE)) window->setPosition(x, y);
+    if (!(flags & SWP_NOSIZE)) window->resize(cx, cy);
+    if (insertAfter == HWND_TOPMOST) {
+        window->setFlag(Qt::WindowStaysOnTopHint, true);
+        KeepOnTop(window, window->isVisible());
+    }
+    return true;
+}
+
+// Puts `window` last (topmost) in the list and raises the list if `window` is on the screen.
+void Desktop::KeepOnTop(QObject* window, bool visible) {
+    topmost_.erase(
+        std::remove_if(topmost_.begin(), topmost_.end(),
+                       [window](const QPointer<QObject>& w) { return !w || w == window; }),
+        topmost_.end());
+    topmost_.emplace_back(window);
+    if (!raiseTimer_.isActive()) raiseTimer_.start();
+    if (visible) RaiseTopmostWindows();
+}
+
+void Desktop::RaiseTopmostWindows() {
+    bool any = false;
+    for (const QPointer<QObject>& w : topmost_) {
+        if (w && RaiseIfVisible(w)) any = true;
+    }
+    if (!any) return;
+    // A modal box opened by one of them must not end up beneath it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+        modal->raise();
+    }
+}
+
+std::vector<QObject*> Desktop::TopmostOrder() const {
+    std::vector<QObject*> order;
+    for (const QPointer<QObject>& w : topmost_) {
+        if (w) order.push_back(w);
+    }
+    return order;
+}
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+// The program's share of the desktop: the cursor's display count, the message boxes and the
+// windows kept on top. One object made by the program's start-up holds all of this state and is
+// handed to every window that needs it; tests make their own, and two never see each other.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <vector>
+
+#include "platform/cursor.h"
+#include "platform/messagebox.h"
+#include "platform/window.h"
+
+class QObject;
+class QWidget;
+class QWindow;
+
+namespace platform {
+
+class Desktop {
+  public:
+    /// Needs the application object to exist, and must be gone before it is.
+    Desktop();
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // ---- The cursor -----------------------------------------------------------------------------
+
+    /// The display count of the cursor (ShowCursor, the count itself, its observer).
+    CursorCount& Cursor() { return cursor_; }
+    const CursorCount& Cursor() const { return cursor_; }
+    /// Makes the cursor blank over all of the program's windows while the display count is below
+    /// 0. Call once, from the program's start-up.
+    void InstallCursorBlanking();
+
+    // ---- Message boxes --------------------------------------------------------------------------
+
+    /// Shows a modal box with `text` and an OK button and returns when it is closed. An empty
+    /// `title` shows kAppTitle. Texts are shown as plain text, never as rich text.
+    void MsgBox(const QString& text, int style = MB_OK, const QString& title = {},
+                QWidget* parent = nullptr);
+    /// Replaces every box of this desktop by a call of `hook`; an empty hook shows real boxes.
+    void SetMessageBoxHook(MessageBoxHook hook);
+
+    // ---- Topmost windows ------------------------------------------------------------------------
+
+    /// With `insertAfter` HWND_TOPMOST, `window` stays above all other windows from now on: the
+    /// windows made topmost later stay above the earlier ones, and our modal message boxes above
+    /// all. Without SWP_NOMOVE / SWP_NOSIZE the window is also moved to (x, y) / resized to
+    /// cx x cy. Returns true when `window` exists.
+    bool SetWindowPos(QWidget* window, int insertAfter, int x, int y, int cx, int cy,
+                      unsigned flags);
+    /// The same for a plain native window (the saver's surfaces).
+    bool SetWindowPos(QWindow* window, int insertAfter, int x, int y, int cx, int cy,
+                      unsigned flags);
+
+    /// Raises the topmost windows again, in their order. Runs on a short timer while any is
+    /// open, so the saver stays on top also where no window manager honours "stay on top".
+    void RaiseTopmostWindows();
+
+    /// The topmost windows that still exist, lowest first: the order they are raised in.
+    std::vector<QObject*> TopmostOrder() const;
+    /// True once a window was made topmost: from then on this desktop's own timer raises them.
+    bool RaisesOnATimer() const { return raiseTimer_.isActive(); }
+
+  private:
+    void KeepOnTop(QObject* window, bool visible);
+
+    CursorCount cursor_;
+    MessageBoxHook hook_;
+    std::vector<QPointer<QObject>> topmost_;  // oldest first
+    QTimer raiseTimer_;
+};
+
+}  // namespace platform
