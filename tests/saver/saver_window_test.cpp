@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,12 @@
 namespace {
 
 using saver::frmSaver;
+
+// What `window` shows on the screen, once the events that make it paint have been handled.
+QImage Painted(QWindow* window) {
+    QCoreApplication::processEvents();
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
 
 // A saver window on the offscreen platform whose way out is recorded instead of taken.
 class SaverWindowTest : public ::testing::Test {
@@ -166,13 +175,48 @@ TEST_F(SaverWindowTest, TicksShowTheCraftAndTheShout) {
 }
 
 TEST_F(SaverWindowTest, TheUsersMessageIsShoutedAsPlainText) {
+    // Drawn as rich text, the message would show as the one word "bold" in a heavier face: about
+    // a third of the plain text's width.
+    const QString message = QStringLiteral("<b>bold</b>");
     settings.CheckMessage = 1;
-    settings.Message = "<b>x</b>";
+    settings.Message = message.toStdString();
     saver->PrepareSaverMode();
     saver->Timer2_Timer();
-    EXPECT_EQ(saver->race.Box().text, "<b>x</b>");
-    EXPECT_EQ(saver->Picture1->width(),
-              QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("<b>x</b>")));
+    ASSERT_EQ(saver->race.Box().text, settings.Message);
+    const QImage shot = Painted(saver->Picture1);
+    ASSERT_FALSE(shot.isNull());
+
+    const QColor colour = saver::PaletteColour(saver->race.Box().colour);
+    const QFontMetrics metrics(QGuiApplication::font());
+    QRect ink;
+    bool fullColour = false;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor p = shot.pixelColor(x, y);
+            if (p == Qt::black) continue;
+            ink |= QRect(x, y, 1, 1);
+            // Antialiased text on black is a darker shade of its own colour, never another one.
+            constexpr int kSlack = 8;
+            ASSERT_LE(p.red(), colour.red() + kSlack) << x << "," << y;
+            ASSERT_LE(p.green(), colour.green() + kSlack) << x << "," << y;
+            ASSERT_LE(p.blue(), colour.blue() + kSlack) << x << "," << y;
+            constexpr int kNear = 40;
+            fullColour |= std::abs(p.red() - colour.red()) <= kNear &&
+                          std::abs(p.green() - colour.green()) <= kNear &&
+                          std::abs(p.blue() - colour.blue()) <= kNear;
+        }
+    }
+    ASSERT_FALSE(ink.isEmpty()) << "nothing was drawn";
+    EXPECT_TRUE(fullColour) << "no pixel in the shout colour " << colour.name().toStdString();
+
+    // The ink spans the plain text's advance, less the side bearings of '<' and '>'.
+    const int advance = metrics.horizontalAdvance(message);
+    const int tolerance = 2 + metrics.height() / 2;
+    EXPECT_NEAR(ink.left(), 0, tolerance);
+    EXPECT_NEAR(ink.width(), advance, tolerance)
+        << "the word alone would be " << metrics.horizontalAdvance(QStringLiteral("bold"));
+    // One line at the top; the rest of the box is black.
+    EXPECT_LT(ink.bottom(), metrics.height());
 }
 
 TEST_F(SaverWindowTest, EmptyMessageFallsBackToRacingCalls) {
