@@ -11,6 +11,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -227,12 +228,30 @@ TEST_F(SaverWindowTest, EmptyMessageFallsBackToRacingCalls) {
 
 TEST(SaverWindowSize, CraftSideFollowsScale) {
     TempWinDir dir;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
     struct Case {
         double scale;
-        int side;
+        int side;  ///< 0: no craft is shown at all
     };
-    for (const Case& c : {Case{1, 32}, Case{0.5, 16}, Case{2, 64}, Case{0, 0}, Case{-1, 0},
-                          Case{1.01, 32}, Case{1e9, 2048}}) {
+    const Case cases[] = {
+        {1, 32},                                        // the designed size
+        {0.5, 16},                                      // half
+        {2, 64},                                        // double
+        {1.01, 32},                                     // 32.32 rounds down
+        {1.02, 33},                                     // 32.64 rounds up
+        {0.515625, 16},                                 // 16.5: halves go to the even side
+        {0.546875, 18},                                 // 17.5 likewise
+        {0.02, 1},                                      // 0.64: the smallest picture
+        {0.01, 0},                                      // 0.32: too small to show
+        {0, 0},                                         // no size at all
+        {-1, 0},                                        // no negative sizes
+        {1e9, 2048},                                    // held at the largest picture
+        {kInf, 0},                                      // nonsense from a hand-edited file
+        {-kInf, 0},                                     // likewise
+        {std::numeric_limits<double>::quiet_NaN(), 0},  // likewise
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("Scale " + std::to_string(c.scale));
         settings::Settings s;
         s.Scale = c.scale;
         race::Mt64Random random{1};
@@ -241,9 +260,17 @@ TEST(SaverWindowSize, CraftSideFollowsScale) {
         saver.Timer3.stop();
         saver.Timer2.stop();
         saver.PrepareSaverMode();
-        EXPECT_EQ(saver.CraftSide(), c.side) << c.scale;
-        saver.Timer1_Timer();  // no size at all must not fail
+        EXPECT_EQ(saver.CraftSide(), c.side);
+        saver.Timer1_Timer();
         saver.Timer3_Timer();
+        for (int i = 0; i < 4; ++i) {
+            if (c.side == 0) {
+                EXPECT_FALSE(saver.Image2[i]->isVisible()) << "craft " << i;
+            } else {
+                ASSERT_TRUE(saver.Image2[i]->isVisible()) << "craft " << i;
+                EXPECT_EQ(saver.Image2[i]->size(), QSize(c.side, c.side)) << "craft " << i;
+            }
+        }
     }
     platform::SetCursorDisplayCount(0);
 }
