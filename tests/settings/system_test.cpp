@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/cursor.h"
 
 namespace {
@@ -26,9 +29,28 @@ TEST(CursorHelpers, HideThenRestoreReturnsToTheStartCount) {
 }
 
 TEST(CursorHelpers, RestoreWithoutHidingShowsNothing) {
+    // A run that ended before it hid the cursor restores with a hide count of 0 (or, from a
+    // damaged count, below 0): the count and the cursor's visibility stay as they were.
+    std::vector<bool> visibility;
+    platform::SetCursorVisibilityObserver([&](bool visible) { visibility.push_back(visible); });
+    struct Case {
+        std::int16_t start;
+        std::int16_t hideCount;
+    };
+    for (const Case& c : {Case{-1, 0}, Case{0, 0}, Case{2, 0}, Case{-1, -1}, Case{0, -3}}) {
+        SCOPED_TRACE("count " + std::to_string(c.start) + ", hides " + std::to_string(c.hideCount));
+        platform::SetCursorDisplayCount(c.start);
+        settings::RestoreCursor(c.hideCount);
+        EXPECT_EQ(platform::CursorDisplayCount(), c.start);
+        EXPECT_TRUE(visibility.empty());
+        visibility.clear();
+    }
+    // The same watch sees a restore that does count: one show from -1 makes the cursor visible.
     platform::SetCursorDisplayCount(-1);
-    settings::RestoreCursor(0);
-    EXPECT_EQ(platform::CursorDisplayCount(), -1);
+    settings::RestoreCursor(1);
+    EXPECT_EQ(platform::CursorDisplayCount(), 0);
+    EXPECT_EQ(visibility, std::vector<bool>{true});
+    platform::SetCursorVisibilityObserver(nullptr);
     platform::SetCursorDisplayCount(0);
 }
 
