@@ -12,14 +12,15 @@
 
 #include "platform/profile.h"
 #include "platform/profile_fixture.h"
+#include "support/read_only_folder.h"
 
 namespace {
 
 using platform::GetPrivateProfileString;
 using platform::WritePrivateProfileString;
+using platform_test::ProfileTest;
 using test_support::Listing;
 using test_support::ModeOf;
-using platform_test::ProfileTest;
 
 bool Write(const std::string& section, const std::string& key, const std::string& value) {
     return WritePrivateProfileString(section, key, value, "CONTROL.INI");
@@ -200,13 +201,23 @@ TEST_F(ProfileTest, AWriteCutShortLeavesTheOldFileAndNoTemporaryFile) {
 }
 
 TEST_F(ProfileTest, FailsInAReadOnlyFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
-    Put("[S]\nk=1\n");
-    ASSERT_EQ(::chmod(dir_.path().c_str(), 0500), 0);
-    EXPECT_FALSE(Write("S", "k", "2"));
-    ::chmod(dir_.path().c_str(), 0700);
-    EXPECT_EQ(Contents(), "[S]\nk=1\n");
-    EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ");
+    // The write runs in a child process where the folder takes no writes, for root too.
+    for (const std::optional<std::string>& before :
+         {std::optional<std::string>("[S]\nk=1\n"), std::optional<std::string>()}) {
+        SCOPED_TRACE(before ? "replacing the file" : "making the file");
+        if (before) Put(*before);
+        const test_support::ReadOnlyRun run =
+            test_support::RunWithReadOnlyFolder(dir_.path(), [] { return Write("S", "k", "2"); });
+        ASSERT_TRUE(run.ran) << run.how;
+        EXPECT_FALSE(run.result) << "the write reported success, " << run.how;
+        EXPECT_EQ(Contents(), before);
+        EXPECT_EQ(Listing(dir_.path()), before ? "CONTROL.INI " : "");
+        EXPECT_EQ(ModeOf(dir_.path()), 0700u) << "the folder's mode is given back";
+        RecordProperty("read_only_by", run.how);
+        if (before) {
+            ASSERT_EQ(::unlink(PathOf().c_str()), 0);
+        }
+    }
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,12 @@
 namespace {
 
 using saver::frmSaver;
+
+// What `window` shows on the screen, once the events that make it paint have been handled.
+QImage Painted(QWindow* window) {
+    QCoreApplication::processEvents();
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
 
 // A saver window on the offscreen platform whose way out is recorded instead of taken.
 class SaverWindowTest : public ::testing::Test {
@@ -164,13 +174,48 @@ TEST_F(SaverWindowTest, TicksShowTheCraftAndTheShout) {
 }
 
 TEST_F(SaverWindowTest, TheUsersMessageIsShoutedAsPlainText) {
+    // Drawn as rich text, the message would show as the one word "bold" in a heavier face: about
+    // a third of the plain text's width.
+    const QString message = QStringLiteral("<b>bold</b>");
     settings.CheckMessage = 1;
-    settings.Message = "<b>x</b>";
+    settings.Message = message.toStdString();
     saver->PrepareSaverMode();
     saver->Timer2_Timer();
-    EXPECT_EQ(saver->race.Box().text, "<b>x</b>");
-    EXPECT_EQ(saver->Picture1->width(),
-              QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("<b>x</b>")));
+    ASSERT_EQ(saver->race.Box().text, settings.Message);
+    const QImage shot = Painted(saver->Picture1);
+    ASSERT_FALSE(shot.isNull());
+
+    const QColor colour = saver::PaletteColour(saver->race.Box().colour);
+    const QFontMetrics metrics(QGuiApplication::font());
+    QRect ink;
+    bool fullColour = false;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor p = shot.pixelColor(x, y);
+            if (p == Qt::black) continue;
+            ink |= QRect(x, y, 1, 1);
+            // Antialiased text on black is a darker shade of its own colour, never another one.
+            constexpr int kSlack = 8;
+            ASSERT_LE(p.red(), colour.red() + kSlack) << x << "," << y;
+            ASSERT_LE(p.green(), colour.green() + kSlack) << x << "," << y;
+            ASSERT_LE(p.blue(), colour.blue() + kSlack) << x << "," << y;
+            constexpr int kNear = 40;
+            fullColour |= std::abs(p.red() - colour.red()) <= kNear &&
+                          std::abs(p.green() - colour.green()) <= kNear &&
+                          std::abs(p.blue() - colour.blue()) <= kNear;
+        }
+    }
+    ASSERT_FALSE(ink.isEmpty()) << "nothing was drawn";
+    EXPECT_TRUE(fullColour) << "no pixel in the shout colour " << colour.name().toStdString();
+
+    // The ink spans the plain text's advance, less the side bearings of '<' and '>'.
+    const int advance = metrics.horizontalAdvance(message);
+    const int tolerance = 2 + metrics.height() / 2;
+    EXPECT_NEAR(ink.left(), 0, tolerance);
+    EXPECT_NEAR(ink.width(), advance, tolerance)
+        << "the word alone would be " << metrics.horizontalAdvance(QStringLiteral("bold"));
+    // One line at the top; the rest of the box is black.
+    EXPECT_LT(ink.bottom(), metrics.height());
 }
 
 TEST_F(SaverWindowTest, EmptyMessageFallsBackToRacingCalls) {
@@ -181,12 +226,30 @@ TEST_F(SaverWindowTest, EmptyMessageFallsBackToRacingCalls) {
 
 TEST(SaverWindowSize, CraftSideFollowsScale) {
     TempWinDir dir;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
     struct Case {
         double scale;
-        int side;
+        int side;  ///< 0: no craft is shown at all
     };
-    for (const Case& c : {Case{1, 32}, Case{0.5, 16}, Case{2, 64}, Case{0, 0}, Case{-1, 0},
-                          Case{1.01, 32}, Case{1e9, 2048}}) {
+    const Case cases[] = {
+        {1, 32},                                        // the designed size
+        {0.5, 16},                                      // half
+        {2, 64},                                        // double
+        {1.01, 32},                                     // 32.32 rounds down
+        {1.02, 33},                                     // 32.64 rounds up
+        {0.515625, 16},                                 // 16.5: halves go to the even side
+        {0.546875, 18},                                 // 17.5 likewise
+        {0.02, 1},                                      // 0.64: the smallest picture
+        {0.01, 0},                                      // 0.32: too small to show
+        {0, 0},                                         // no size at all
+        {-1, 0},                                        // no negative sizes
+        {1e9, 2048},                                    // held at the largest picture
+        {kInf, 0},                                      // nonsense from a hand-edited file
+        {-kInf, 0},                                     // likewise
+        {std::numeric_limits<double>::quiet_NaN(), 0},  // likewise
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("Scale " + std::to_string(c.scale));
         settings::Settings s;
         s.Scale = c.scale;
         race::Mt64Random random{1};
@@ -196,9 +259,17 @@ TEST(SaverWindowSize, CraftSideFollowsScale) {
         saver.Timer3.stop();
         saver.Timer2.stop();
         saver.PrepareSaverMode();
-        EXPECT_EQ(saver.CraftSide(), c.side) << c.scale;
-        saver.Timer1_Timer();  // no size at all must not fail
+        EXPECT_EQ(saver.CraftSide(), c.side);
+        saver.Timer1_Timer();
         saver.Timer3_Timer();
+        for (int i = 0; i < 4; ++i) {
+            if (c.side == 0) {
+                EXPECT_FALSE(saver.Image2[i]->isVisible()) << "craft " << i;
+            } else {
+                ASSERT_TRUE(saver.Image2[i]->isVisible()) << "craft " << i;
+                EXPECT_EQ(saver.Image2[i]->size(), QSize(c.side, c.side)) << "craft " << i;
+            }
+        }
     }
 }
 

@@ -2,24 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/temp_windir.h"
 
 namespace {
 
 TEST(StartUp, ModeFollowsTheWholeArgumentText) {
+    // The arguments count as one text, joined by single blanks: only that whole text being
+    // exactly "/c" opens the setup dialog.
     struct Case {
         QStringList args;
         saver::Outcome outcome;
     };
-    for (const Case& c :
-         {Case{{"/c"}, saver::Outcome::Setup}, Case{{"/C"}, saver::Outcome::Saver},
-          Case{{"-c"}, saver::Outcome::Saver}, Case{{"/c", "x"}, saver::Outcome::Saver},
-          Case{{"/cx"}, saver::Outcome::Saver}, Case{{"/s"}, saver::Outcome::Saver},
-          Case{{}, saver::Outcome::Saver}, Case{{""}, saver::Outcome::Saver}}) {
+    for (const Case& c : {
+             Case{{"/c"}, saver::Outcome::Setup},
+             Case{{"/C"}, saver::Outcome::Saver},
+             Case{{"-c"}, saver::Outcome::Saver},
+             Case{{"/c", "x"}, saver::Outcome::Saver},
+             Case{{"/c x"}, saver::Outcome::Saver},
+             Case{{"/cx"}, saver::Outcome::Saver},
+             Case{{"/c", ""}, saver::Outcome::Saver},  // "/c " with the blank before the empty one
+             Case{{"", "/c"}, saver::Outcome::Saver},
+             Case{{"/c "}, saver::Outcome::Saver},  // blanks are not trimmed
+             Case{{"/s"}, saver::Outcome::Saver},
+             Case{{}, saver::Outcome::Saver},
+             Case{{""}, saver::Outcome::Saver},
+         }) {
+        SCOPED_TRACE(std::to_string(c.args.size()) + " arguments [" +
+                     c.args.join(QStringLiteral("] [")).toStdString() + "]");
         TempWinDir dir;
         platform::InstanceLock lock(QString::fromStdString(dir.path().string()));
         settings::Settings s;
-        EXPECT_EQ(saver::StartUp(c.args, lock, s), c.outcome) << c.args.join(' ').toStdString();
+        EXPECT_EQ(saver::StartUp(c.args, lock, s), c.outcome);
         EXPECT_TRUE(dir.exists())
             << "settings are loaded in both modes, writing the first-start keys";
     }
@@ -36,11 +51,6 @@ TEST(StartUp, ASecondCopyEndsAtOnceWithoutReadingSettings) {
         EXPECT_EQ(saver::StartUp(args, second, s), saver::Outcome::EndedAtOnce);
         EXPECT_FALSE(dir.exists()) << "a second copy must not touch CONTROL.INI";
     }
-}
-
-TEST(StartUp, ArgumentTextJoinsWithSingleBlanks) {
-    EXPECT_EQ(saver::ArgumentText({"/c", "x"}), "/c x");
-    EXPECT_EQ(saver::ArgumentText({}), "");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/cursor.h"
 
 namespace {
@@ -26,10 +29,28 @@ TEST(CursorHelpers, HideThenRestoreReturnsToTheStartCount) {
 }
 
 TEST(CursorHelpers, RestoreWithoutHidingShowsNothing) {
+    // A run that ended before it hid the cursor restores with a hide count of 0 (or, from a
+    // damaged count, below 0): the count and the cursor's visibility stay as they were.
+    std::vector<bool> visibility;
     platform::CursorCount cursor;
+    cursor.SetVisibilityObserver([&](bool visible) { visibility.push_back(visible); });
+    struct Case {
+        std::int16_t start;
+        std::int16_t hideCount;
+    };
+    for (const Case& c : {Case{-1, 0}, Case{0, 0}, Case{2, 0}, Case{-1, -1}, Case{0, -3}}) {
+        SCOPED_TRACE("count " + std::to_string(c.start) + ", hides " + std::to_string(c.hideCount));
+        cursor.SetCount(c.start);
+        settings::RestoreCursor(cursor, c.hideCount);
+        EXPECT_EQ(cursor.Count(), c.start);
+        EXPECT_TRUE(visibility.empty());
+        visibility.clear();
+    }
+    // The same watch sees a restore that does count: one show from -1 makes the cursor visible.
     cursor.SetCount(-1);
-    settings::RestoreCursor(cursor, 0);
-    EXPECT_EQ(cursor.Count(), -1);
+    settings::RestoreCursor(cursor, 1);
+    EXPECT_EQ(cursor.Count(), 0);
+    EXPECT_EQ(visibility, std::vector<bool>{true});
 }
 
 }  // namespace
