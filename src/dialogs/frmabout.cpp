@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "assets/assets.h"
 #include "dialogs/controls.h"
@@ -116,6 +117,9 @@ void frmAbout::mousePressEvent(QMouseEvent* event) {
     if (childAt(event->position().toPoint())) return;
     Form_MouseDown();
 }
+
+// The wheel is a button too: turning it closes the box like a click.
+void frmAbout::wheelEvent(QWheelEvent*) { Form_MouseDown(); }
 
 void frmAbout::CloseBox() {
     Timer1->stop();

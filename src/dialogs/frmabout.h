@@ -10,6 +10,7 @@
 class QKeyEvent;
 class QLabel;
 class QMouseEvent;
+class QWheelEvent;
 class QTimer;
 
 namespace platform {
@@ -40,6 +41,7 @@ class frmAbout : public QDialog {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     void BuildControls();

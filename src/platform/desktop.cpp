@@ -8,24 +8,20 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/x11.h"
+
 namespace platform {
 
 namespace {
 constexpr int kRaiseIntervalMs = 500;
 
-// Raises `object` if it is a visible widget or window; returns whether it was.
-bool RaiseIfVisible(QObject* object) {
+// The native window of `object` when it is a visible widget or window, else null.
+QWindow* VisibleWindow(QObject* object) {
     if (auto* widget = qobject_cast<QWidget*>(object)) {
-        if (!widget->isVisible()) return false;
-        widget->raise();
-        return true;
+        return widget->isVisible() ? widget->windowHandle() : nullptr;
     }
-    if (auto* window = qobject_cast<QWindow*>(object)) {
-        if (!window->isVisible()) return false;
-        window->raise();
-        return true;
-    }
-    return false;
+    auto* window = qobject_cast<QWindow*>(object);
+    return window && window->isVisible() ? window : nullptr;
 }
 
 void BlankTheCursor(bool blank) {
@@ -59,7 +55,7 @@ void Desktop::MsgBox(const QString& text, int style, const QString& title, QWidg
         hook_(text, MessageBoxTitle(title), style);
         return;
     }
-    ShowMessageBox(text, style, title, parent);
+    ShowMessageBox(text, style, title, parent, saverMode_);
 }
 
 void Desktop::SetMessageBoxHook(MessageBoxHook hook) { hook_ = std::move(hook); }
@@ -71,9 +67,11 @@ bool Desktop::SetWindowPos(QWidget* window, int insertAfter, int x, int y, int c
     if (!(flags & SWP_NOSIZE)) window->resize(cx, cy);
     if (insertAfter == HWND_TOPMOST) {
         const bool wasVisible = window->isVisible();
-        if (!(window->windowFlags() & Qt::WindowStaysOnTopHint)) {
+        Qt::WindowFlags flags = window->windowFlags() | Qt::WindowStaysOnTopHint;
+        if (saverMode_) flags |= Qt::BypassWindowManagerHint;
+        if (flags != window->windowFlags()) {
             // Changing the flags of a shown window hides it; show it again.
-            window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            window->setWindowFlags(flags);
             if (wasVisible) window->show();
         }
         KeepOnTop(window, wasVisible);
@@ -88,6 +86,7 @@ bool Desktop::SetWindowPos(QWindow* window, int insertAfter, int x, int y, int c
     if (!(flags & SWP_NOSIZE)) window->resize(cx, cy);
     if (insertAfter == HWND_TOPMOST) {
         window->setFlag(Qt::WindowStaysOnTopHint, true);
+        if (saverMode_) window->setFlag(Qt::BypassWindowManagerHint, true);
         KeepOnTop(window, window->isVisible());
     }
     return true;
@@ -105,14 +104,26 @@ void Desktop::KeepOnTop(QObject* window, bool visible) {
 }
 
 void Desktop::RaiseTopmostWindows() {
-    bool any = false;
+    std::vector<QObject*> order;
     for (const QPointer<QObject>& w : topmost_) {
-        if (w && RaiseIfVisible(w)) any = true;
+        if (w && VisibleWindow(w)) order.push_back(w);
     }
-    if (!any) return;
+    if (order.empty()) return;
     // A modal box opened by one of them must not end up beneath it.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
-        modal->raise();
+        order.erase(std::remove(order.begin(), order.end(), modal), order.end());
+        order.push_back(modal);
+    }
+    std::vector<WId> ids;
+    for (QObject* w : order) ids.push_back(VisibleWindow(w)->winId());
+    if (KeepAboveAll(ids)) return;
+    // Off X11: raise each in turn, the topmost last.
+    for (QObject* w : order) {
+        if (auto* widget = qobject_cast<QWidget*>(w)) {
+            widget->raise();
+        } else {
+            VisibleWindow(w)->raise();
+        }
     }
 }
 

@@ -45,6 +45,15 @@ class Desktop {
     /// Replaces every box of this desktop by a call of `hook`; an empty hook shows real boxes.
     void SetMessageBoxHook(MessageBoxHook hook);
 
+    // ---- Saver mode -----------------------------------------------------------------------------
+
+    /// From now on the windows made topmost and the message boxes stand outside the window
+    /// manager's reach (override-redirect), as a screen locker's do: no frame, no window menu, no
+    /// minimising, and no window of another program can be put above them for long. The setup
+    /// dialog never calls this.
+    void EnterSaverMode() { saverMode_ = true; }
+    bool InSaverMode() const { return saverMode_; }
+
     // ---- Topmost windows ------------------------------------------------------------------------
 
     /// With `insertAfter` HWND_TOPMOST, `window` stays above all other windows from now on: the
@@ -57,8 +66,10 @@ class Desktop {
     bool SetWindowPos(QWindow* window, int insertAfter, int x, int y, int cx, int cy,
                       unsigned flags);
 
-    /// Raises the topmost windows again, in their order. Runs on a short timer while any is
-    /// open, so the saver stays on top also where no window manager honours "stay on top".
+    /// Puts the visible topmost windows above all others again, in their order, with an open
+    /// modal box of ours above them; does nothing when they are so already, so nothing flickers.
+    /// Runs on every change of the stack that the caller hears of, and on a short timer as a
+    /// fallback, so the saver stays on top also where no window manager honours "stay on top".
     void RaiseTopmostWindows();
 
     /// The topmost windows that still exist, lowest first: the order they are raised in.
@@ -71,6 +82,7 @@ class Desktop {
 
     CursorCount cursor_;
     MessageBoxHook hook_;
+    bool saverMode_ = false;
     std::vector<QPointer<QObject>> topmost_;  // oldest first
     QTimer raiseTimer_;
 };

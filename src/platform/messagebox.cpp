@@ -21,11 +21,19 @@ QString MessageBoxTitle(const QString& title) {
     return title.isEmpty() ? QString::fromLatin1(kAppTitle) : title;
 }
 
-void ShowMessageBox(const QString& text, int style, const QString& title, QWidget* parent) {
+void ShowMessageBox(const QString& text, int style, const QString& title, QWidget* parent,
+                    bool overWindowManager) {
     QMessageBox box(IconFor(style), MessageBoxTitle(title), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     // Boxes must stay above the full-screen saver and the prompt that opened them.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (overWindowManager) {
+        box.setWindowFlag(Qt::BypassWindowManagerHint);
+        // No window manager hands the focus to such a window: take it, or the keys go to the
+        // saver window beneath.
+        box.show();
+        box.activateWindow();
+    }
     box.exec();
 }
 

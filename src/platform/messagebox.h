@@ -23,7 +23,9 @@ using MessageBoxHook = std::function<void(const QString& text, const QString& ti
 QString MessageBoxTitle(const QString& title);
 
 /// Shows a real modal box with `text` as plain text and an OK button, above every other window,
-/// and returns when it is closed.
-void ShowMessageBox(const QString& text, int style, const QString& title, QWidget* parent);
+/// and returns when it is closed. `overWindowManager`: the box stands outside the window
+/// manager's reach and takes the keyboard focus itself, as it must over a running saver.
+void ShowMessageBox(const QString& text, int style, const QString& title, QWidget* parent,
+                    bool overWindowManager);
 
 }  // namespace platform

@@ -3,10 +3,14 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QWindow>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
 
@@ -16,7 +20,16 @@ xcb_connection_t* X11Connection() {
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
 }
+
+template <typename T>
+struct FreeReply {
+    void operator()(T* reply) const { std::free(reply); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply<T>>;
 }  // namespace
+
+bool OnX11() { return X11Connection() != nullptr; }
 
 void PaintBlackByServer(QWindow* window) {
     xcb_connection_t* conn = X11Connection();
@@ -63,6 +76,161 @@ void ReleaseInput() {
         xcb_ungrab_keyboard(conn, XCB_CURRENT_TIME);
         xcb_flush(conn);
     }
+}
+
+void MapAgain(QWindow* window) {
+    xcb_connection_t* conn = X11Connection();
+    if (!conn || !window || !window->handle()) return;
+    xcb_map_window(conn, static_cast<xcb_window_t>(window->winId()));
+    xcb_flush(conn);
+}
+
+bool KeepAboveAll(const std::vector<WId>& lowestFirst) {
+    xcb_connection_t* conn = X11Connection();
+    if (!conn) return false;
+    std::vector<xcb_window_t> ours;
+    for (WId id : lowestFirst) ours.push_back(static_cast<xcb_window_t>(id));
+    if (ours.empty()) return true;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
+    Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(conn, xcb_query_tree(conn, root), nullptr));
+    if (!tree) return true;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    // Only our windows that are direct children of the root take part; the stack is listed
+    // bottom to top.
+    std::vector<xcb_window_t> present;
+    for (xcb_window_t w : ours) {
+        if (std::find(children, children + count, w) != children + count) present.push_back(w);
+    }
+    if (present.empty()) return true;
+    int lowest = count;
+    for (int i = 0; i < count; ++i) {
+        if (std::find(present.begin(), present.end(), children[i]) != present.end()) {
+            lowest = i;
+            break;
+        }
+    }
+    // Above our lowest window there may be only our own windows, in our order, and windows of
+    // others that are not mapped. Ask for the map state of the others all at once.
+    std::vector<xcb_window_t> above(children + lowest, children + count);
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    for (xcb_window_t w : above) cookies.push_back(xcb_get_window_attributes(conn, w));
+    std::vector<xcb_window_t> seen;  // our windows and the mapped others, bottom to top
+    for (std::size_t i = 0; i < above.size(); ++i) {
+        Reply<xcb_get_window_attributes_reply_t> attrs(
+            xcb_get_window_attributes_reply(conn, cookies[i], nullptr));
+        const bool isOurs = std::find(present.begin(), present.end(), above[i]) != present.end();
+        if (isOurs || (attrs && attrs->map_state != XCB_MAP_STATE_UNMAPPED)) {
+            seen.push_back(above[i]);
+        }
+    }
+    if (seen == present) return true;
+    // One configure request a window, sent together: each goes directly above the one before.
+    xcb_window_t below = XCB_NONE;
+    for (xcb_window_t w : present) {
+        if (below == XCB_NONE) {
+            const std::uint32_t mode = XCB_STACK_MODE_ABOVE;
+            xcb_configure_window(conn, w, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+        } else {
+            const std::uint32_t values[] = {below, XCB_STACK_MODE_ABOVE};
+            xcb_configure_window(conn, w, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                                 values);
+        }
+        below = w;
+    }
+    xcb_flush(conn);
+    return true;
+}
+
+class TopLevelWatch::Filter : public QAbstractNativeEventFilter {
+  public:
+    explicit Filter(Handler handler) : handler_(std::move(handler)) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & ~0x80) {
+            case XCB_MAP_NOTIFY: {
+                const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+                if (IsRoot(e->event)) Tell(e->window, TopLevelChange::Mapped);
+                break;
+            }
+            case XCB_UNMAP_NOTIFY: {
+                const auto* e = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
+                if (IsRoot(e->event)) Tell(e->window, TopLevelChange::Unmapped);
+                break;
+            }
+            case XCB_CONFIGURE_NOTIFY: {
+                const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+                if (IsRoot(e->event)) Tell(e->window, TopLevelChange::Configured);
+                break;
+            }
+            case XCB_DESTROY_NOTIFY: {
+                const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+                if (IsRoot(e->event)) Tell(e->window, TopLevelChange::Destroyed);
+                break;
+            }
+            case XCB_REPARENT_NOTIFY: {
+                // A window manager that starts takes its windows into frames: a change of stack.
+                const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+                if (IsRoot(e->event)) Tell(e->window, TopLevelChange::Configured);
+                break;
+            }
+            case XCB_CIRCULATE_NOTIFY: {
+                const auto* e = reinterpret_cast<const xcb_circulate_notify_event_t*>(event);
+                if (IsRoot(e->event)) Tell(e->window, TopLevelChange::Configured);
+                break;
+            }
+            case XCB_FOCUS_OUT: {
+                const auto* e = reinterpret_cast<const xcb_focus_out_event_t*>(event);
+                if (e->mode == XCB_NOTIFY_MODE_UNGRAB) Tell(e->event, TopLevelChange::GrabEnded);
+                break;
+            }
+            case XCB_LEAVE_NOTIFY: {
+                const auto* e = reinterpret_cast<const xcb_leave_notify_event_t*>(event);
+                if (e->mode == XCB_NOTIFY_MODE_UNGRAB) Tell(e->event, TopLevelChange::GrabEnded);
+                break;
+            }
+            default:
+                break;
+        }
+        return false;  // Qt handles every event as before
+    }
+
+    std::vector<xcb_window_t> roots;
+
+  private:
+    bool IsRoot(xcb_window_t w) const {
+        return std::find(roots.begin(), roots.end(), w) != roots.end();
+    }
+    void Tell(xcb_window_t window, TopLevelChange change) {
+        if (handler_) handler_(static_cast<WId>(window), change);
+    }
+
+    Handler handler_;
+};
+
+TopLevelWatch::TopLevelWatch(Handler handler)
+    : filter_(std::make_unique<Filter>(std::move(handler))) {
+    xcb_connection_t* conn = X11Connection();
+    if (!conn) return;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(conn)); it.rem; xcb_screen_next(&it)) {
+        const xcb_window_t root = it.data->root;
+        // Add to the events Qt already asked of the root, never replace them.
+        Reply<xcb_get_window_attributes_reply_t> attrs(
+            xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, root), nullptr));
+        const std::uint32_t mask =
+            (attrs ? attrs->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(conn, root, XCB_CW_EVENT_MASK, &mask);
+        filter_->roots.push_back(root);
+    }
+    xcb_flush(conn);
+    qApp->installNativeEventFilter(filter_.get());
+}
+
+TopLevelWatch::~TopLevelWatch() {
+    if (qApp) qApp->removeNativeEventFilter(filter_.get());
 }
 
 }  // namespace platform

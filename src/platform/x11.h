@@ -2,9 +2,18 @@
 // X11 call of the program lives in this layer; off X11 each of these does nothing.
 #pragma once
 
+#include <QtGui/qwindowdefs.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
 class QWindow;
 
 namespace platform {
+
+/// True when the application talks to an X server (the xcb platform).
+bool OnX11();
 
 /// Makes the X server paint `window`'s background black, so the program never paints it and no
 /// buffer of the window's size exists. Does nothing off X11.
@@ -18,5 +27,40 @@ bool GrabInput(QWindow* window);
 
 /// Gives the keyboard and the pointer back.
 void ReleaseInput();
+
+/// Maps `window` again after another client unmapped it, leaving Qt's own idea of it (shown)
+/// as it is. Does nothing off X11.
+void MapAgain(QWindow* window);
+
+/// Puts the top-level windows `lowestFirst` above every other mapped window of their screen, in
+/// this order (the last one topmost), but only when they are not so already. Windows of the list
+/// that are not direct children of the root (a window manager's frame holds them) are left to
+/// the window manager. Returns false off X11, where the caller raises the windows itself.
+bool KeepAboveAll(const std::vector<WId>& lowestFirst);
+
+/// What happened to a top-level window (a child of a root window), as the X server reports it.
+enum class TopLevelChange {
+    Mapped,      ///< shown
+    Unmapped,    ///< hidden (by its owner, or by another client)
+    Configured,  ///< moved, resized, or given another place in the stack
+    Destroyed,   ///< gone
+    GrabEnded,   ///< the keyboard or pointer grab on one of our windows ended
+};
+
+/// Hears, on the application's own X connection, every change to the top-level windows of all
+/// clients (it asks for the root windows' substructure events) and the end of our grabs. Events
+/// are delivered on the Qt thread, as they arrive. Does nothing off X11.
+class TopLevelWatch {
+  public:
+    using Handler = std::function<void(WId window, TopLevelChange change)>;
+    explicit TopLevelWatch(Handler handler);
+    ~TopLevelWatch();
+    TopLevelWatch(const TopLevelWatch&) = delete;
+    TopLevelWatch& operator=(const TopLevelWatch&) = delete;
+
+  private:
+    class Filter;
+    std::unique_ptr<Filter> filter_;
+};
 
 }  // namespace platform

@@ -24,6 +24,8 @@ constexpr int kMaxCraftSide = 2048;
 // A protected run needs the keyboard and the pointer; another client may hold them for a moment.
 constexpr int kGrabTries = 20;
 constexpr int kGrabRetryMs = 100;
+// The fallback check of everything the run holds, for what no event told us of.
+constexpr int kHoldCheckMs = 500;
 
 QImage Picture(const QString& resource) {
     return QImage(resource).convertToFormat(QImage::Format_ARGB32);
@@ -58,7 +60,6 @@ frmSaver::frmSaver(settings::Settings& settings, race::RandomSource& random,
     ShowUnlockPrompt = [] {};
     EndProgram = [this](int status) {
         StopTimers();
-        platform::ReleaseInput();
         QCoreApplication::exit(status);
     };
     TakeInput = [this] { return platform::GrabInput(surface.get()); };
@@ -66,7 +67,11 @@ frmSaver::frmSaver(settings::Settings& settings, race::RandomSource& random,
     StartTimers();
 }
 
-frmSaver::~frmSaver() = default;
+frmSaver::~frmSaver() {
+    // Also when the loop ended some other way (a signal): give back what the run took.
+    if (!released_ && grabbed_) platform::ReleaseInput();
+    if (!ending_) settings::RestoreCursor(desktop_.Cursor(), CursorHideCount);
+}
 
 void frmSaver::BuildControls() {
     surface->setTitle(QStringLiteral("Corvanta"));
@@ -99,6 +104,8 @@ void frmSaver::ConnectTimers() {
     connect(&Timer3, &QTimer::timeout, this, &frmSaver::Timer3_Timer);
     grabRetry_.setSingleShot(true);
     connect(&grabRetry_, &QTimer::timeout, this, &frmSaver::LockInput);
+    holdCheck_.setInterval(kHoldCheckMs);
+    connect(&holdCheck_, &QTimer::timeout, this, &frmSaver::HoldTheScreen);
 }
 
 void frmSaver::StartTimers() {
@@ -114,22 +121,30 @@ void frmSaver::StopTimers() {
 }
 
 void frmSaver::PrepareSaverMode() {
+    // Every window of the run stands outside the window manager's reach, as a locker's do.
+    desktop_.EnterSaverMode();
     MakeTopmost(desktop_, surface.get());
     // An empty message always falls back to the racing calls.
     if (settings_.Message.empty()) settings_.CheckMessage = 0;
     LoadSailIcons();
     craftSide_ = CraftSideFor(settings_.Scale);
     BuildSprites();
+    // Every run takes the keyboard and the pointer, as screen savers do: keys and clicks then
+    // reach only the saver and its own windows. The grab can only be had once the window is on
+    // the screen. A protected run draws nothing before it has them; an unprotected one runs
+    // anyway, since any input ends it, and keeps trying.
+    wantGrab_ = true;
     if (settings_.PWProtected != 0) {
-        // Nothing is drawn until the keyboard and the pointer are ours, which can only be had
-        // once the window is on the screen.
         StopTimers();
         surface->onExposed = [this] { LockInput(); };
+    } else {
+        surface->onExposed = [this] { grabbed_ = TakeInput(); };
     }
     CoverOtherScreens();
     ShowFullScreen(*surface);
     surface->requestActivate();
     settings::HideCursor(desktop_.Cursor(), CursorHideCount);
+    WatchTheDesktop();
 }
 
 void frmSaver::ShowFullScreen(SaverSurface& window) {
@@ -182,6 +197,7 @@ void frmSaver::CoverOtherScreens() {
 
 void frmSaver::LockInput() {
     if (TakeInput()) {
+        grabbed_ = true;
         StartTimers();
         return;
     }
@@ -283,9 +299,117 @@ void frmSaver::EndRun(int status, bool throughAbout) {
     // Input that arrives while the About box is up must not open it a second time.
     if (ending_) return;
     ending_ = true;
+    // The screen stays held while the About box is up; then everything is given back.
     if (throughAbout) ShowAboutBox();
+    released_ = true;
+    holdCheck_.stop();
+    if (grabbed_) platform::ReleaseInput();
     settings::RestoreCursor(desktop_.Cursor(), CursorHideCount);
     EndProgram(status);
+}
+
+// ---- Holding the screen ---------------------------------------------------------------------
+
+void frmSaver::WatchTheDesktop() {
+    watch_ = std::make_unique<platform::TopLevelWatch>(
+        [this](WId window, platform::TopLevelChange change) {
+            if (released_) return;
+            const bool ours = SurfaceWithId(window) != nullptr;
+            switch (change) {
+                case platform::TopLevelChange::Unmapped:
+                    if (ours) unmapped_.push_back(window);
+                    break;
+                case platform::TopLevelChange::Destroyed:
+                    if (ours) destroyed_.push_back(window);
+                    break;
+                case platform::TopLevelChange::GrabEnded:
+                    grabbed_ = false;
+                    break;
+                case platform::TopLevelChange::Mapped:
+                case platform::TopLevelChange::Configured:
+                    break;
+            }
+            HoldSoon();
+        });
+    auto refit = [this] { HoldSoon(); };
+    connect(qApp, &QGuiApplication::screenAdded, this, refit);
+    connect(qApp, &QGuiApplication::screenRemoved, this, refit);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, refit);
+    holdCheck_.start();
+}
+
+// Many events come in bursts; one check after the burst (once Qt has seen them too) does.
+void frmSaver::HoldSoon() {
+    if (holdPending_) return;
+    holdPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        holdPending_ = false;
+        HoldTheScreen();
+    });
+}
+
+void frmSaver::HoldTheScreen() {
+    if (released_) return;
+    FitToScreens();
+    if (wantGrab_ && !grabbed_ && surface->isVisible()) grabbed_ = TakeInput();
+    desktop_.RaiseTopmostWindows();
+}
+
+void frmSaver::FitToScreens() {
+    QScreen* primary = QGuiApplication::primaryScreen();
+    std::vector<QScreen*> others;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen != primary) others.push_back(screen);
+    }
+    std::vector<QScreen*> covered;
+    for (const auto& cover : covers_) covered.push_back(cover->screen());
+    if (covered != others) {
+        covers_.clear();
+        CoverOtherScreens();
+    }
+    if (surface->screen() != primary) surface->setScreen(primary);
+    Restore(*surface);
+    for (const auto& cover : covers_) Restore(*cover);
+}
+
+// A window that someone destroyed is made anew, one that was hidden is shown again, and one
+// that was moved or resized is put back over its whole screen.
+void frmSaver::Restore(SaverSurface& window) {
+    const WId id = window.winId();
+    const auto take = [id](std::vector<WId>& list) {
+        const auto it = std::find(list.begin(), list.end(), id);
+        if (it == list.end()) return false;
+        list.erase(it);
+        return true;
+    };
+    if (take(destroyed_)) {
+        take(unmapped_);
+        window.destroy();
+        ShowFullScreen(window);
+        for (QObject* child : window.children()) {
+            if (auto* w = qobject_cast<QWindow*>(child); w && w->isVisible()) {
+                w->setVisible(false);
+                w->setVisible(true);
+            }
+        }
+        grabbed_ = false;
+        return;
+    }
+    if (take(unmapped_)) {
+        platform::MapAgain(&window);
+        grabbed_ = false;
+    }
+    if (window.geometry() != window.screen()->geometry()) {
+        window.setGeometry(window.screen()->geometry());
+    }
+}
+
+SaverSurface* frmSaver::SurfaceWithId(WId id) const {
+    if (surface->handle() && surface->winId() == id) return surface.get();
+    for (const auto& cover : covers_) {
+        if (cover->handle() && cover->winId() == id) return cover.get();
+    }
+    return nullptr;
 }
 
 int frmSaver::InnerWidth() const { return surface->width(); }

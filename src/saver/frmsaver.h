@@ -21,7 +21,8 @@
 
 namespace platform {
 class Desktop;
-}
+class TopLevelWatch;
+}  // namespace platform
 
 namespace saver {
 
@@ -60,6 +61,10 @@ class frmSaver : public QObject {
     /// A close request from the window manager: refused while protected, else the end, without
     /// the About box.
     bool CloseFromOutside();
+    /// Takes back what the run holds: every screen covered by a mapped window of its size, the
+    /// keyboard and the pointer grabbed, our windows above all others. Runs at once after any
+    /// change that threatens this, and every 500 ms as a fallback.
+    void HoldTheScreen();
 
     // What the run shares (names as the rest of the program knows them).
     std::int16_t MouseWatch = 0;
@@ -106,6 +111,11 @@ class frmSaver : public QObject {
     void ShowShoutIfNew();
     void CoverOtherScreens();
     void ShowFullScreen(SaverSurface& window);
+    void WatchTheDesktop();
+    void HoldSoon();
+    void FitToScreens();
+    void Restore(SaverSurface& window);
+    SaverSurface* SurfaceWithId(WId id) const;
     /// The one way every run ends: the About box when asked for, the cursor given back, then
     /// the end of the program with `status`. Later requests while ending change nothing.
     void EndRun(int status, bool throughAbout);
@@ -119,8 +129,15 @@ class frmSaver : public QObject {
     QFontMetrics metrics_;
     int craftSide_ = race::kCraftSide;
     bool ending_ = false;
+    bool released_ = false;  ///< the run has given back the keyboard and the pointer
+    bool wantGrab_ = false;
+    bool grabbed_ = false;
     int grabTries_ = 0;
     QTimer grabRetry_;
+    QTimer holdCheck_;
+    bool holdPending_ = false;
+    std::vector<WId> unmapped_, destroyed_;  ///< our windows that someone hid or destroyed
+    std::unique_ptr<platform::TopLevelWatch> watch_;
     std::uint64_t shownShouts_ = 0;
     // Sprites of the sail sets [heading][yacht] and of the boat frames, at the craft size.
     std::array<std::array<Sprite, assets::kYachtCount>, assets::kHeadingCount> sails_;

@@ -42,6 +42,10 @@ void SaverSurface::mouseMoveEvent(QMouseEvent*) {
     if (onMouseMove) onMouseMove();
 }
 
+void SaverSurface::wheelEvent(QWheelEvent*) {
+    if (onMouseDown) onMouseDown();
+}
+
 bool SaverSurface::event(QEvent* event) {
     if (event->type() == QEvent::Close && onCloseRequest && !onCloseRequest()) {
         event->ignore();

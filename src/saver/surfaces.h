@@ -24,7 +24,8 @@ struct Sprite {
 /// `picture` stretched to `side` x `side` without blurring, shaped by its transparency.
 Sprite MakeSprite(const QImage& picture, int side);
 
-/// A borderless black window covering `screen`. Forwards keys, clicks and mouse movement.
+/// A borderless black window covering `screen`. Forwards keys, clicks (the wheel counts as a
+/// button) and mouse movement.
 class SaverSurface : public QWindow {
   public:
     explicit SaverSurface(QScreen* screen);
@@ -41,6 +42,7 @@ class SaverSurface : public QWindow {
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
     void exposeEvent(QExposeEvent* event) override;
 

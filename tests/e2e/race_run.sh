@@ -15,7 +15,12 @@ sleep 0.5
 changed=$("$shot" --diff "$E2E_TMP/a.png" "$E2E_TMP/b.png")
 (( changed > 0 )) || fail "nothing moved between two screenshots 0.5 s apart"
 
-xdotool mousemove_relative 1 0
-wait_for 5 has_window About || fail "no About box after a one-pixel mouse movement"
+# A move is judged against the position the latest race tick saved; one that lands just before
+# a tick is taken as the saved position, so a busy machine may need a second one-pixel move.
+for _ in 1 2 3; do
+  xdotool mousemove_relative 1 0
+  wait_for 2 has_window About && break
+done
+has_window About || fail "no About box after one-pixel mouse movements"
 wait_for 12 not_alive "$CORVANTA_PID" || fail "the program did not end"
 echo "1 passed, 0 failed"

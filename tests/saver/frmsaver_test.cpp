@@ -42,7 +42,7 @@ class SaverWindowTest : public ::testing::Test {
             events.push_back("end " + std::to_string(status) + ", count " + Count());
         };
         saver->TakeInput = [this] {
-            events.push_back("grab");
+            ++grabs;
             return grabWorks;
         };
     }
@@ -55,6 +55,7 @@ class SaverWindowTest : public ::testing::Test {
     std::unique_ptr<frmSaver> saver;
     std::vector<std::string> events;
     bool grabWorks = true;
+    int grabs = 0;
 };
 
 TEST_F(SaverWindowTest, QuitShowsAboutWithTheCursorHiddenThenRestoresItThenEnds) {
@@ -96,7 +97,7 @@ TEST_F(SaverWindowTest, ProtectedRunThatCannotLockInputEndsWithAnError) {
     settings.PWProtected = 1;
     grabWorks = false;
     saver->PrepareSaverMode();
-    for (int k = 0; k < 20 && (events.empty() || events.back() == "grab"); ++k) saver->LockInput();
+    for (int k = 0; k < 20 && events.empty(); ++k) saver->LockInput();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "end 1, count 0");
     EXPECT_FALSE(saver->Timer1.isActive());
