@@ -22,8 +22,8 @@ int GetPrivateProfileString(std::string_view section, std::string_view key,
 
 /// The value of `key` read as a whole decimal number: its leading decimal digits, 0 when the value
 /// does not begin with a digit, saturated at 32767. `defaultValue` only when the key is missing.
-std::int16_t GetPrivateProfileInt(std::string_view section, std::string_view key,
-                                  int defaultValue, std::string_view file);
+std::int16_t GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                                  std::string_view file);
 
 /// Sets `key` in `section` of `file` to `value`, creating the folder (0700), the file (0600), the
 /// section and the key as needed. The file is replaced atomically; on any failure the old file is

@@ -17,9 +17,9 @@ namespace {
 
 using platform::GetPrivateProfileString;
 using platform::WritePrivateProfileString;
+using platform_test::ProfileTest;
 using test_support::Listing;
 using test_support::ModeOf;
-using platform_test::ProfileTest;
 
 bool Write(const std::string& section, const std::string& key, const std::string& value) {
     return WritePrivateProfileString(section, key, value, "CONTROL.INI");
