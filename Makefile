@@ -4,7 +4,7 @@ SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run setup test test-sanitize bench clean
+.PHONY: all deps build run setup test test-sanitize bench format format-check clean
 
 all: build
 
@@ -33,6 +33,13 @@ test-sanitize: deps
 
 bench: build
 	@bench/run-all $(BUILD)
+
+# Formats every tracked .cpp and .h file with .clang-format; format-check only reports drift.
+format: deps
+	@scripts/format
+
+format-check: deps
+	@scripts/format --check
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
