@@ -1,10 +1,11 @@
-# Thin wrappers over CMake. Every target first installs the Debian packages that are missing.
+# Thin wrappers over CMake and its presets (CMakePresets.json: default in build/, sanitize in
+# build-sanitize/). Every target first installs the Debian packages that are missing.
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
-# In CI (CI set, and not to 0 or false) compiler warnings are errors, so no warning gets in. On a user's
-# machine they stay warnings: a newer compiler with new warnings must not keep anyone from
+# In CI (CI set, and not to 0 or false) compiler warnings are errors, so no warning gets in. On a
+# user's machine they stay warnings: a newer compiler with new warnings must not keep anyone from
 # building and running the saver.
 WARNINGS_AS_ERRORS ?= $(if $(filter-out 0 false,$(CI)),ON,OFF)
 
@@ -16,7 +17,7 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS) \
+	@cmake --preset default -B $(BUILD) -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS) \
 	  $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
@@ -32,7 +33,7 @@ test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
-	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DCORVANTA_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS) \
+	@cmake --preset sanitize -B $(SAN_BUILD) -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS) \
 	  $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
