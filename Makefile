@@ -9,6 +9,20 @@ CMAKE_ARGS ?=
 # building and running the saver.
 WARNINGS_AS_ERRORS ?= $(if $(filter-out 0 false,$(CI)),ON,OFF)
 
+# The output is what a user needs: apt's and the build's progress, every compiler warning and
+# error in full, the tests' results. make's "Entering directory" lines, also from the makes that
+# cmake --build starts, are not.
+MAKEFLAGS += --no-print-directory
+
+# $(call configure,FOLDER,PRESET) configures FOLDER from PRESET. cmake's report goes to
+# FOLDER/configure.log and is shown only when configuring fails or warns.
+define configure
+	@mkdir -p $(1)
+	@cmake --preset $(2) -B $(1) -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS) $(CMAKE_ARGS) \
+	  >$(1)/configure.log 2>&1 || { cat $(1)/configure.log; exit 1; }
+	@! grep -q '^CMake [A-Za-z ]*Warning' $(1)/configure.log || cat $(1)/configure.log
+endef
+
 .PHONY: all deps build run setup test test-sanitize bench format format-check clean
 
 all: build
@@ -17,8 +31,7 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake --preset default -B $(BUILD) -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS) \
-	  $(CMAKE_ARGS) >/dev/null
+	$(call configure,$(BUILD),default)
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Runs the saver: on this display if there is one, else in a private X server with a screenshot.
@@ -29,14 +42,14 @@ run: build
 setup: build
 	@$(BUILD)/corvanta /c
 
+# On a terminal ctest keeps its progress on one line; the output of a failing test is shown whole.
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --progress --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
-	@cmake --preset sanitize -B $(SAN_BUILD) -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS) \
-	  $(CMAKE_ARGS) >/dev/null
+	$(call configure,$(SAN_BUILD),sanitize)
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
-	@ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+	@cd $(SAN_BUILD) && ctest --progress --output-on-failure -j $(JOBS)
 
 bench: build
 	@bench/run-all $(BUILD)
