@@ -1,10 +1,29 @@
-# Thin wrappers over CMake. Every target first installs the Debian packages that are missing.
+# Thin wrappers over CMake and its presets (CMakePresets.json: default in build/, sanitize in
+# build-sanitize/). Every target first installs the Debian packages that are missing.
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+# In CI (CI set, and not to 0 or false) compiler warnings are errors, so no warning gets in. On a
+# user's machine they stay warnings: a newer compiler with new warnings must not keep anyone from
+# building and running the saver.
+WARNINGS_AS_ERRORS ?= $(if $(filter-out 0 false,$(CI)),ON,OFF)
 
-.PHONY: all deps build run setup test test-sanitize bench clean
+# The output is what a user needs: apt's and the build's progress, every compiler warning and
+# error in full, the tests' results. make's "Entering directory" lines, also from the makes that
+# cmake --build starts, are not.
+MAKEFLAGS += --no-print-directory
+
+# $(call configure,FOLDER,PRESET) configures FOLDER from PRESET. cmake's report goes to
+# FOLDER/configure.log and is shown only when configuring fails or warns.
+define configure
+	@mkdir -p $(1)
+	@cmake --preset $(2) -B $(1) -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS) $(CMAKE_ARGS) \
+	  >$(1)/configure.log 2>&1 || { cat $(1)/configure.log; exit 1; }
+	@! grep -q '^CMake [A-Za-z ]*Warning' $(1)/configure.log || cat $(1)/configure.log
+endef
+
+.PHONY: all deps build run setup test test-sanitize bench format format-check clean
 
 all: build
 
@@ -12,7 +31,7 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+	$(call configure,$(BUILD),default)
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Runs the saver: on this display if there is one, else in a private X server with a screenshot.
@@ -23,16 +42,24 @@ run: build
 setup: build
 	@$(BUILD)/corvanta /c
 
+# On a terminal ctest keeps its progress on one line; the output of a failing test is shown whole.
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --progress --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
-	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DCORVANTA_BENCH=OFF $(CMAKE_ARGS) >/dev/null
+	$(call configure,$(SAN_BUILD),sanitize)
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
-	@ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+	@cd $(SAN_BUILD) && ctest --progress --output-on-failure -j $(JOBS)
 
 bench: build
 	@bench/run-all $(BUILD)
+
+# Formats every tracked .cpp and .h file with .clang-format; format-check only reports drift.
+format: deps
+	@scripts/format
+
+format-check: deps
+	@scripts/format --check
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

@@ -7,6 +7,9 @@ int main(int argc, char** argv) {
     // CTest sets the platform; a test program started by hand gets the offscreen one too.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (CTest does it while building) runs none of them and needs no
+    // application; starting one would only have Qt look around the session and warn about it.
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -8,7 +8,7 @@
 #include "support/test_support.h"
 
 class TempWinDir {
-public:
+  public:
     TempWinDir() { env_.Set("CORVANTA_WINDIR", dir_.path()); }
 
     std::filesystem::path path() const { return dir_.path(); }
@@ -26,7 +26,7 @@ public:
         return std::filesystem::exists(file(name));
     }
 
-private:
+  private:
     test_support::TempDir dir_;  // made first, removed last
     test_support::EnvGuard env_;
 };

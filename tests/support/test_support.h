@@ -1,5 +1,5 @@
-// Helpers for tests that touch files and the environment: a fresh temporary folder per test, and environment variables
-// that are put back as they were when the test ends.
+// Helpers for tests that touch files and the environment: a fresh temporary folder per test, and
+// environment variables that are put back as they were when the test ends.
 #pragma once
 
 #include <sys/stat.h>

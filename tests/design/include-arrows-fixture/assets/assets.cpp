@@ -1,0 +1,3 @@
+#include "assets/assets.h"
+
+#include "platform/picture.h"

@@ -1,0 +1,7 @@
+#include "saver/startup.h"
+
+#include "assets/assets.h"
+#include "dialogs/about.h"
+#include "platform/window.h"
+#include "race/race.h"
+#include "settings/settings.h"

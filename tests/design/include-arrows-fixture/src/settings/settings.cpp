@@ -1,0 +1,4 @@
+#include "settings/settings.h"
+
+#include "platform/profile.h"
+#include "settings.moc"
