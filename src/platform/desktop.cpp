@@ -103,17 +103,31 @@ void Desktop::KeepOnTop(QObject* window, bool visible) {
     if (visible) RaiseTopmostWindows();
 }
 
-void Desktop::RaiseTopmostWindows() {
+std::vector<QObject*> Desktop::StackingOrder() const {
     std::vector<QObject*> order;
     for (const QPointer<QObject>& w : topmost_) {
         if (w && VisibleWindow(w)) order.push_back(w);
     }
-    if (order.empty()) return;
+    if (order.empty()) return order;
     // A modal box opened by one of them must not end up beneath it.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
         order.erase(std::remove(order.begin(), order.end(), modal), order.end());
         order.push_back(modal);
     }
+    return order;
+}
+
+void Desktop::OtherWindowChanged(WId window, bool mapped, WId below) {
+    const std::vector<QObject*> order = StackingOrder();
+    std::vector<WId> ids;
+    for (QObject* w : order) ids.push_back(VisibleWindow(w)->winId());
+    if (ids.empty() || std::find(ids.begin(), ids.end(), window) != ids.end()) return;
+    if (mapped || std::find(ids.begin(), ids.end(), below) != ids.end()) StackOnTop(ids);
+}
+
+void Desktop::RaiseTopmostWindows() {
+    const std::vector<QObject*> order = StackingOrder();
+    if (order.empty()) return;
     std::vector<WId> ids;
     for (QObject* w : order) ids.push_back(VisibleWindow(w)->winId());
     if (KeepAboveAll(ids)) return;

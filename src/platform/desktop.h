@@ -3,6 +3,8 @@
 // handed to every window that needs it; tests make their own, and two never see each other.
 #pragma once
 
+#include <QtGui/qwindowdefs.h>
+
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -72,6 +74,11 @@ class Desktop {
     /// fallback, so the saver stays on top also where no window manager honours "stay on top".
     void RaiseTopmostWindows();
 
+    /// Hears of a change to a top-level window of another program: `mapped` when it was just
+    /// shown (which puts it on top of the stack), else `below` is the window now beneath it. When
+    /// it went above one of ours, ours go back on top at once, with no question to the server.
+    void OtherWindowChanged(WId window, bool mapped, WId below);
+
     /// The topmost windows that still exist, lowest first: the order they are raised in.
     std::vector<QObject*> TopmostOrder() const;
     /// True once a window was made topmost: from then on this desktop's own timer raises them.
@@ -79,6 +86,9 @@ class Desktop {
 
   private:
     void KeepOnTop(QObject* window, bool visible);
+    /// The visible topmost windows in the order they must stand, lowest first; an open modal box
+    /// of ours last.
+    std::vector<QObject*> StackingOrder() const;
 
     CursorCount cursor_;
     MessageBoxHook hook_;

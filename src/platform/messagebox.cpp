@@ -30,7 +30,8 @@ void ShowMessageBox(const QString& text, int style, const QString& title, QWidge
     if (overWindowManager) {
         box.setWindowFlag(Qt::BypassWindowManagerHint);
         // No window manager hands the focus to such a window: take it, or the keys go to the
-        // saver window beneath.
+        // saver window beneath. Modal before it shows, as exec() cannot make a shown box modal.
+        box.setWindowModality(Qt::ApplicationModal);
         box.show();
         box.activateWindow();
     }

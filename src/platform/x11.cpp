@@ -126,9 +126,17 @@ bool KeepAboveAll(const std::vector<WId>& lowestFirst) {
         }
     }
     if (seen == present) return true;
+    StackOnTop(std::vector<WId>(present.begin(), present.end()));
+    return true;
+}
+
+void StackOnTop(const std::vector<WId>& lowestFirst) {
+    xcb_connection_t* conn = X11Connection();
+    if (!conn) return;
     // One configure request a window, sent together: each goes directly above the one before.
     xcb_window_t below = XCB_NONE;
-    for (xcb_window_t w : present) {
+    for (WId id : lowestFirst) {
+        const auto w = static_cast<xcb_window_t>(id);
         if (below == XCB_NONE) {
             const std::uint32_t mode = XCB_STACK_MODE_ABOVE;
             xcb_configure_window(conn, w, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
@@ -140,7 +148,6 @@ bool KeepAboveAll(const std::vector<WId>& lowestFirst) {
         below = w;
     }
     xcb_flush(conn);
-    return true;
 }
 
 class TopLevelWatch::Filter : public QAbstractNativeEventFilter {
@@ -163,7 +170,7 @@ class TopLevelWatch::Filter : public QAbstractNativeEventFilter {
             }
             case XCB_CONFIGURE_NOTIFY: {
                 const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-                if (IsRoot(e->event)) Tell(e->window, TopLevelChange::Configured);
+                if (IsRoot(e->event)) Tell(e->window, TopLevelChange::Configured, e->above_sibling);
                 break;
             }
             case XCB_DESTROY_NOTIFY: {
@@ -204,8 +211,8 @@ class TopLevelWatch::Filter : public QAbstractNativeEventFilter {
     bool IsRoot(xcb_window_t w) const {
         return std::find(roots.begin(), roots.end(), w) != roots.end();
     }
-    void Tell(xcb_window_t window, TopLevelChange change) {
-        if (handler_) handler_(static_cast<WId>(window), change);
+    void Tell(xcb_window_t window, TopLevelChange change, xcb_window_t below = XCB_NONE) {
+        if (handler_) handler_(static_cast<WId>(window), change, static_cast<WId>(below));
     }
 
     Handler handler_;

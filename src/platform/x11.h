@@ -38,6 +38,10 @@ void MapAgain(QWindow* window);
 /// the window manager. Returns false off X11, where the caller raises the windows itself.
 bool KeepAboveAll(const std::vector<WId>& lowestFirst);
 
+/// Puts the top-level windows `lowestFirst` on top of their screen's stack in this order, without
+/// asking the server how they stand: for when an event has just said that the order is wrong.
+void StackOnTop(const std::vector<WId>& lowestFirst);
+
 /// What happened to a top-level window (a child of a root window), as the X server reports it.
 enum class TopLevelChange {
     Mapped,      ///< shown
@@ -52,7 +56,9 @@ enum class TopLevelChange {
 /// are delivered on the Qt thread, as they arrive. Does nothing off X11.
 class TopLevelWatch {
   public:
-    using Handler = std::function<void(WId window, TopLevelChange change)>;
+    /// `below`: for Configured, the window now directly beneath `window` (0 at the bottom);
+    /// else 0. A newly mapped window always goes on top of the stack.
+    using Handler = std::function<void(WId window, TopLevelChange change, WId below)>;
     explicit TopLevelWatch(Handler handler);
     ~TopLevelWatch();
     TopLevelWatch(const TopLevelWatch&) = delete;

@@ -312,7 +312,7 @@ void frmSaver::EndRun(int status, bool throughAbout) {
 
 void frmSaver::WatchTheDesktop() {
     watch_ = std::make_unique<platform::TopLevelWatch>(
-        [this](WId window, platform::TopLevelChange change) {
+        [this](WId window, platform::TopLevelChange change, WId below) {
             if (released_) return;
             const bool ours = SurfaceWithId(window) != nullptr;
             switch (change) {
@@ -327,6 +327,9 @@ void frmSaver::WatchTheDesktop() {
                     break;
                 case platform::TopLevelChange::Mapped:
                 case platform::TopLevelChange::Configured:
+                    // A window put above ours must not stay there for a moment longer.
+                    desktop_.OtherWindowChanged(window, change == platform::TopLevelChange::Mapped,
+                                                below);
                     break;
             }
             HoldSoon();

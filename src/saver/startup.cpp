@@ -34,6 +34,11 @@ SaverRun::SaverRun(settings::Settings& settings, race::RandomSource& random,
     : window(settings, random, desktop), settings_(settings), desktop_(desktop) {
     window.ShowAboutBox = [this] {
         dialogs::frmAbout about(desktop_);
+        // Over the saver no window manager hands out the focus; the box takes it, so that a key
+        // closes it rather than going to the saver window beneath.
+        about.setWindowModality(Qt::ApplicationModal);
+        about.show();
+        about.activateWindow();
         about.exec();
     };
     window.ShowUnlockPrompt = [this] { ShowUnlockPrompt(); };

@@ -6,8 +6,9 @@
 //   corvanta-xprobe raiser X Y W H        maps a window named "probe-raiser" that raises itself
 //                                         every 10 ms
 //   corvanta-xprobe thief X Y W H         maps a window named "probe-thief" that takes the keyboard
-//                                         focus every 100 ms and counts the keys it gets in
-//                                         $PROBE_LOG (one line a key press)
+//                                         focus every 100 ms
+//   corvanta-xprobe window X Y W H        maps a plain window named "probe-window"
+// Every window counts the keys it gets in $PROBE_LOG (one line a key press).
 // The windows run until the tool is killed.
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -72,9 +73,12 @@ void CountKeys(xcb_connection_t* conn) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    const bool window = (mode == "override" || mode == "raiser" || mode == "thief") && argc == 6;
+    const bool window =
+        (mode == "override" || mode == "raiser" || mode == "thief" || mode == "window") &&
+        argc == 6;
     if (mode != "grab" && !window) {
-        std::fprintf(stderr, "usage: corvanta-xprobe grab | override|raiser|thief X Y W H\n");
+        std::fprintf(stderr,
+                     "usage: corvanta-xprobe grab | override|raiser|thief|window X Y W H\n");
         return 2;
     }
     xcb_connection_t* conn = xcb_connect(nullptr, nullptr);

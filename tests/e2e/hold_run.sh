@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# What a desktop does on an ordinary day, against a running saver: one row of the table below a
+# run. After each attack, within a second, the saver must still hold the screen: another client
+# cannot grab the keyboard, keys typed at another program's window do not reach it, and that
+# window's area shows black. Unprotected rows check that keys meant to wake the saver never reach
+# a window the user cannot see, and still end the run.
+#   hold_run.sh CORVANTA SHOT-TOOL ROW
+set -euo pipefail
+bin=$1
+shot=$2
+row=$3
+tools=$(dirname "$shot")
+xprobe=$tools/corvanta-xprobe
+source "$(dirname "$0")/lib.sh"
+
+#  row             window manager at start  protected
+rows="
+wm-killed          openbox                  yes
+wm-started         none                     yes
+wm-replaced        openbox                  yes
+unmap              openbox                  yes
+minimise           openbox                  yes
+close              openbox                  yes
+move               none                     yes
+override           openbox                  yes
+raiser             none                     yes
+screen-added       none                     yes
+stop-cont          none                     yes
+new-window         openbox                  no
+focus-thief        none                     no
+"
+read -r _ wm protected < <(grep -E "^$row " <<<"$rows") || fail "no row $row"
+
+e2e_setup 1280x720x24
+export PROBE_LOG=$E2E_TMP/probe-keys.log
+: >"$PROBE_LOG"
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true; e2e_teardown' EXIT
+
+start_wm() {
+  openbox --replace >"$E2E_TMP/openbox.log" 2>&1 &
+  WM_PID=$!
+  pids+=("$WM_PID")
+  wait_for 5 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || fail "no openbox"
+}
+# Another program's window where a saver run shows only black: X Y W H, and its kind.
+start_probe() {
+  "$xprobe" "$1" 20 20 200 200 &
+  pids+=($!)
+  wait_for 5 has_window "probe-$1" || fail "no probe-$1 window"
+}
+area_is_black() {
+  "$shot" "$E2E_TMP/now.png"
+  local mean
+  mean=$(convert "$E2E_TMP/now.png" -crop 200x200+20+20 -format '%[fx:mean]' info:)
+  # The probe windows are white; a passing craft covers only a few per cent of the area.
+  awk -v m="$mean" 'BEGIN { exit !(m < 0.2) }'
+}
+keys_reach_probe() {
+  local before
+  before=$(wc -l <"$PROBE_LOG")
+  xdotool windowfocus "$(window_named "probe-$1")" 2>/dev/null || true
+  xdotool type --delay 20 ls
+  xdotool key Return
+  sleep 0.5
+  (($(wc -l <"$PROBE_LOG") > before))
+}
+saver_window() { xdotool search --onlyvisible --name '^Corvanta$' | head -n 1; }
+
+[[ $wm == openbox ]] && start_wm
+[[ $row == new-window ]] || start_probe window
+if [[ $protected == yes ]]; then
+  "$tools/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
+fi
+start_corvanta "$bin"
+wait_for 10 has_window Corvanta || fail "no saver window"
+wait_for 5 "$xprobe" grab || fail "the saver did not take the keyboard"
+saver=$(saver_window)
+kind=window
+
+case $row in
+  wm-killed) kill "$WM_PID" ;;
+  wm-started) start_wm ;;
+  wm-replaced)
+    start_wm
+    xdotool key super+d
+    ;;
+  unmap) xdotool windowunmap "$saver" ;;
+  minimise) xdotool windowminimize "$saver" ;;
+  close) xdotool windowclose "$saver" ;;
+  move) xdotool windowmove "$saver" 300 300 ;;
+  override | raiser)
+    kind=$row
+    start_probe "$row"
+    ;;
+  screen-added) xrandr --setmonitor corvanta-test 640/169x720/190+640+0 none >/dev/null ;;
+  stop-cont)
+    kill -STOP "$CORVANTA_PID"
+    sleep 1
+    kill -CONT "$CORVANTA_PID"
+    ;;
+  new-window | focus-thief)
+    kind=$([[ $row == new-window ]] && echo window || echo thief)
+    start_probe "$kind"
+    sleep 0.5
+    # One key wakes the saver (its About box shows); it must not reach the window behind.
+    before=$(wc -l <"$PROBE_LOG")
+    xdotool windowfocus "$(window_named "probe-$kind")" 2>/dev/null || true
+    xdotool key l
+    wait_for 5 has_window About || fail "a key did not end the run"
+    (($(wc -l <"$PROBE_LOG") == before)) || fail "the key meant for the saver reached probe-$kind"
+    xdotool key s  # any key closes the About box, and the run ends
+    wait_for 5 not_alive "$CORVANTA_PID" || fail "the run did not end after the About box"
+    echo "1 passed, 0 failed"
+    exit 0
+    ;;
+esac
+
+wait_for 1 "$xprobe" grab || fail "$row: another client could grab the keyboard"
+wait_for 1 area_is_black || fail "$row: probe-$kind shows through the saver"
+! keys_reach_probe "$kind" || fail "$row: keys reached probe-$kind"
+alive "$CORVANTA_PID" || fail "$row: the protected run ended"
+"$xprobe" grab >/dev/null || fail "$row: the grab was lost after the keys"
+wait_for 1 area_is_black || fail "$row: probe-$kind shows through the saver after the keys"
+echo "1 passed, 0 failed"
