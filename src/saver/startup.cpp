@@ -1,6 +1,7 @@
 #include "saver/startup.h"
 
 #include <QApplication>
+#include <cstdio>
 
 #include "dialogs/cvconfig.h"
 #include "dialogs/cvinput.h"
@@ -14,7 +15,17 @@ QString ArgumentText(const QStringList& arguments) { return arguments.join(QLati
 
 Outcome StartUp(const QStringList& arguments, platform::InstanceLock& lock,
                 settings::Settings& settings) {
-    if (!lock.TryLock()) return Outcome::EndedAtOnce;
+    switch (lock.Take()) {
+        case platform::LockResult::Taken:
+            break;
+        case platform::LockResult::HeldByAnother:
+            return Outcome::EndedAtOnce;
+        case platform::LockResult::Unavailable:
+            // Better a run that cannot tell a second copy than no run at all.
+            std::fprintf(stderr, "corvanta: running without the single-instance lock: %s\n",
+                         qPrintable(lock.Why()));
+            break;
+    }
     settings::LoadSettings(settings);
     // Only exactly "/c" opens the setup dialog; "/C", "-c", "/c x" and everything else run the
     // saver.

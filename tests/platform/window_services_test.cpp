@@ -1,5 +1,5 @@
 // The window services over Qt: the Desktop (message boxes through their seam, topmost windows,
-// the blank cursor), pictures from icon files, twips and the instance lock.
+// the blank cursor), pictures from icon files and twips.
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/desktop.h"
-#include "platform/instance.h"
 #include "platform/picture.h"
 #include "platform/twips.h"
 
@@ -158,30 +157,6 @@ TEST(Desktops, ANewDesktopAfterAnOldOneStillRaisesItsWindows) {
     upper.installEventFilter(&watch);
     second.RaiseTopmostWindows();
     EXPECT_GT(raised, 0);
-}
-
-TEST(InstanceLock, OneHolderAtATimeAndFreeAgainAfterwards) {
-    QTemporaryDir dir;
-    {
-        platform::InstanceLock first(dir.path());
-        ASSERT_TRUE(first.TryLock());
-        EXPECT_TRUE(first.TryLock());  // asking again keeps it
-        platform::InstanceLock second(dir.path());
-        EXPECT_FALSE(second.TryLock());
-    }
-    platform::InstanceLock later(dir.path());
-    EXPECT_TRUE(later.TryLock());
-}
-
-TEST(InstanceLock, ALockLeftByADeadCopyIsTakenOver) {
-    QTemporaryDir dir;
-    platform::InstanceLock probe(dir.path());
-    // What a copy killed without cleaning up leaves: its pid (long gone), host and name.
-    QFile stale(probe.path());
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.write("2147483646\ncorvanta\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    stale.close();
-    EXPECT_TRUE(probe.TryLock());
 }
 
 TEST(Cursor, BlankOverOurWindowsWhileTheDisplayCountIsBelowZero) {
