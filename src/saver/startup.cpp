@@ -7,6 +7,7 @@
 #include "dialogs/cvinput.h"
 #include "dialogs/frmabout.h"
 #include "platform/desktop.h"
+#include "platform/signals.h"
 #include "race/random.h"
 
 namespace saver {
@@ -72,6 +73,9 @@ int Main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("corvanta"));
     platform::Desktop desktop;
     desktop.InstallCursorBlanking();
+    // SIGTERM (how a screen-saver host stops its module), SIGINT and SIGHUP end the event loop
+    // with status 0, so the usual ending runs: the cursor is restored and the lock released.
+    platform::SignalWatcher stopSignals([](int) { QCoreApplication::exit(0); });
 
     race::Mt64Random random;  // the program's one random source, seeded from the clock
     platform::InstanceLock lock;
