@@ -1,31 +1,160 @@
 #include "platform/instance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFileInfo>
-#include <QLockFile>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/windir.h"
 
 namespace platform {
 
 namespace {
-QString DefaultFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) return runtime;
-    return QDir::tempPath();
+
+constexpr char kFileName[] = "/corvanta.lock";
+
+// How often Take() opens the file again when the name was moved to another file while it
+// locked the old one.
+constexpr int kAttempts = 8;
+
+QString Text(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
+QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Why `folder` may not hold the lock, or the empty text when it may: it must be a folder of this
+// user's that nobody else can write into, since anyone who can may plant or hold the file.
+QString UnfitFolder(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) {
+        return QStringLiteral("cannot use %1: %2").arg(Text(folder), ErrorText(errno));
+    }
+    if (!S_ISDIR(st.st_mode)) return QStringLiteral("%1 is not a folder").arg(Text(folder));
+    if (st.st_uid != ::geteuid()) {
+        return QStringLiteral("%1 belongs to another user").arg(Text(folder));
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return QStringLiteral("%1 is writable by group or others").arg(Text(folder));
+    }
+    return {};
 }
+
+// Makes `folder` and its missing parents with mode 0700 (set explicitly, whatever the umask).
+void MakeFolders(const std::string& folder) {
+    for (std::size_t end = 1; end <= folder.size(); ++end) {
+        if (end < folder.size() && folder[end] != '/') continue;
+        const std::string part = folder.substr(0, end);
+        if (::mkdir(part.c_str(), 0700) == 0) ::chmod(part.c_str(), 0700);
+    }
+}
+
+std::string DefaultFolder() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
+        if (UnfitFolder(runtime).isEmpty()) return runtime;
+    }
+    const std::string settings = GetWindowsDirectory();
+    if (settings.empty()) return {};
+    return (settings == "/" ? std::string() : settings) + "/run";
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
 
-InstanceLock::InstanceLock(const QString& folder)
-    : path_((folder.isEmpty() ? DefaultFolder() : folder) +
-            QStringLiteral("/corvanta-%1.lock").arg(getuid())),
-      lock_(std::make_unique<QLockFile>(path_)) {
-    // Never treat a live copy's lock as stale, however long it has run.
-    lock_->setStaleLockTime(0);
+InstanceLock::InstanceLock(const QString& folder) {
+    const std::string dir = folder.isEmpty() ? DefaultFolder() : folder.toStdString();
+    if (!dir.empty()) path_ = Text(dir) + QLatin1String(kFileName);
 }
 
-InstanceLock::~InstanceLock() = default;
+InstanceLock::~InstanceLock() {
+    if (fd_ < 0) return;
+    // Remove the file while still holding the lock, and only if the name still leads to it. A
+    // copy that opened it meanwhile finds the name gone once it has the lock, and starts over.
+    const QByteArray path = path_.toLocal8Bit();
+    struct stat held {
+    }, named{};
+    if (::fstat(fd_, &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
+        SameFile(held, named)) {
+        ::unlink(path.constData());
+    }
+    ::close(fd_);
+}
 
-bool InstanceLock::TryLock() { return lock_->isLocked() || lock_->tryLock(0); }
+LockResult InstanceLock::Fail(const QString& why) {
+    why_ = why;
+    return LockResult::Unavailable;
+}
+
+LockResult InstanceLock::Take() {
+    if (fd_ >= 0) return LockResult::Taken;
+    why_.clear();
+    if (path_.isEmpty()) {
+        return Fail(
+            QStringLiteral("no folder for the lock file (no XDG_RUNTIME_DIR of the "
+                           "user's own and no settings folder)"));
+    }
+    const QByteArray path = path_.toLocal8Bit();
+    const std::string folder = path.left(path.lastIndexOf('/')).toStdString();
+    MakeFolders(folder);
+    if (QString unfit = UnfitFolder(folder); !unfit.isEmpty()) return Fail(unfit);
+
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        // O_NONBLOCK: a FIFO planted under the name must not hang the start.
+        const int fd =
+            ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+        if (fd < 0) {
+            if (errno == EINTR) continue;
+            return Fail(QStringLiteral("cannot open %1: %2").arg(path_, ErrorText(errno)));
+        }
+        struct stat held {};
+        if (::fstat(fd, &held) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return Fail(QStringLiteral("cannot examine %1: %2").arg(path_, ErrorText(error)));
+        }
+        if (!S_ISREG(held.st_mode)) {
+            ::close(fd);
+            return Fail(QStringLiteral("%1 is not a plain file").arg(path_));
+        }
+        if (held.st_uid != ::geteuid()) {
+            ::close(fd);
+            return Fail(QStringLiteral("%1 belongs to another user").arg(path_));
+        }
+        if ((held.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+            // Others may have it open, and so could hold its lock: start over with a new file
+            // that only this user can open.
+            ::unlink(path.constData());
+            ::close(fd);
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK) return LockResult::HeldByAnother;
+            if (error == EINTR) continue;
+            return Fail(QStringLiteral("cannot lock %1: %2").arg(path_, ErrorText(error)));
+        }
+        // The holder before us may have removed the file between our open and our lock; then
+        // the lock is on a file nobody else will find, and we must start over.
+        struct stat named {};
+        if (::lstat(path.constData(), &named) != 0 || !SameFile(held, named)) {
+            ::close(fd);
+            continue;
+        }
+        // The pid is for people looking at the file; the lock itself is all that counts.
+        const std::string pid = std::to_string(::getpid()) + "\n";
+        if (::ftruncate(fd, 0) == 0) {
+            [[maybe_unused]] const ssize_t written = ::write(fd, pid.data(), pid.size());
+        }
+        fd_ = fd;
+        return LockResult::Taken;
+    }
+    return Fail(QStringLiteral("%1 kept being replaced while it was being locked").arg(path_));
+}
 
 }  // namespace platform

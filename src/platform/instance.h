@@ -2,28 +2,46 @@
 #pragma once
 
 #include <QString>
-#include <memory>
-
-class QLockFile;
 
 namespace platform {
 
-/// Holds the program's instance lock, a lock file in $XDG_RUNTIME_DIR (or the temporary folder).
-/// A lock left by a crashed copy is taken over, since its process no longer exists.
+/// What came of an attempt to take the instance lock.
+enum class LockResult {
+    Taken,          ///< this copy holds the lock now (or already held it)
+    HeldByAnother,  ///< another running copy holds it
+    Unavailable,    ///< the lock could not be had for another reason; see InstanceLock::Why()
+};
+
+/// The program's instance lock: a kernel lock (flock) on a file in a folder that only the user
+/// can write, so no other user can plant or hold it. The kernel drops the lock when its holder
+/// dies, so a file left behind by a crash, an empty file or one with anything in it never
+/// blocks a later start. The holder removes the file when it ends.
 class InstanceLock {
   public:
-    /// `folder` empty: the user's runtime folder, else the temporary folder.
+    /// `folder` empty: $XDG_RUNTIME_DIR when that is a folder of the user's own that group and
+    /// others cannot write, else the folder `run` in the settings folder (made with mode 0700
+    /// when missing). A given `folder` is made (0700) when missing and must pass the same test.
     explicit InstanceLock(const QString& folder = {});
     ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
 
-    /// True when this copy now holds the lock; false when another live copy holds it.
-    bool TryLock();
+    /// Takes the lock without waiting. Asking again while holding it keeps it.
+    LockResult Take();
+    /// True when this copy now holds the lock: Take() == LockResult::Taken.
+    bool TryLock() { return Take() == LockResult::Taken; }
 
+    /// The lock file's path; empty when no folder for it could be found.
     QString path() const { return path_; }
+    /// Why the last Take() gave LockResult::Unavailable, in a few words; empty otherwise.
+    QString Why() const { return why_; }
 
   private:
+    LockResult Fail(const QString& why);
+
     QString path_;
-    std::unique_ptr<QLockFile> lock_;
+    QString why_;
+    int fd_ = -1;  // the open, locked file while held
 };
 
 }  // namespace platform

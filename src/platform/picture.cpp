@@ -4,15 +4,52 @@
 
 namespace platform {
 
+namespace {
+
+// While a picture is decoded, the reader refuses to make an image of more than
+// kMaxPicturePixels at up to 8 bytes a pixel: a file whose header tells a small size but whose data
+// holds a huge picture (an icon with a large PNG inside) then fails like a broken file. Restored
+// afterwards, since the limit belongs to every reader of the program.
+class AllocationCap {
+  public:
+    AllocationCap() : old_(QImageReader::allocationLimit()) {
+        const int megabytes = static_cast<int>((kMaxPicturePixels * 8 + (1 << 20) - 1) >> 20);
+        if (old_ == 0 || old_ > megabytes) QImageReader::setAllocationLimit(megabytes);
+    }
+    ~AllocationCap() { QImageReader::setAllocationLimit(old_); }
+    AllocationCap(const AllocationCap&) = delete;
+    AllocationCap& operator=(const AllocationCap&) = delete;
+
+  private:
+    int old_;
+};
+
+}  // namespace
+
 std::optional<QImage> LoadPicture(const QString& path) {
     QString native = path;
     native.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QImageReader reader(native);
     reader.setDecideFormatFromContent(true);
+    // The header's size costs nothing to read; a picture too large is refused before decoding.
+    if (const QSize size = reader.size();
+        size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels) {
+        return std::nullopt;
+    }
+    AllocationCap cap;
     // An icon file may hold several sizes; the reader gives the first, which is what we want.
     QImage image = reader.read();
-    if (image.isNull()) return std::nullopt;
+    if (image.isNull() || qint64(image.width()) * image.height() > kMaxPicturePixels) {
+        return std::nullopt;
+    }
     return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+std::optional<QImage> LoadPicture(const QString& path, int side) {
+    if (side <= 0) return std::nullopt;
+    auto picture = LoadPicture(path);
+    if (!picture) return std::nullopt;
+    return StretchPicture(*picture, side);
 }
 
 QImage StretchPicture(const QImage& image, int size) {

@@ -7,10 +7,18 @@
 
 namespace platform {
 
-/// Loads the picture in the file at `path` (ICO, or any format Qt reads). A Windows path with
-/// backslashes is mapped to the native separator. Returns nothing when the file is missing,
-/// unreadable or holds no picture, so the caller can keep the picture it has.
+/// The most pixels a picture file may hold (1024 x 1024); a larger one is not decoded at all.
+inline constexpr qint64 kMaxPicturePixels = 1024 * 1024;
+
+/// Loads the picture in the file at `path` (ICO, or any format Qt reads, told from the content).
+/// A Windows path with backslashes is mapped to the native separator. Returns nothing when the
+/// file is missing, unreadable, holds no picture or a picture of more than kMaxPicturePixels,
+/// so the caller can keep the picture it has.
 std::optional<QImage> LoadPicture(const QString& path);
+
+/// The same, stretched to `side` x `side` pixels without blurring (nearest neighbour), so only
+/// the stretched picture stays in memory. Nothing when `side` is not positive.
+std::optional<QImage> LoadPicture(const QString& path, int side);
 
 /// `image` stretched to `size` x `size` pixels without blurring (nearest neighbour).
 QImage StretchPicture(const QImage& image, int size);

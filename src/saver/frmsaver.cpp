@@ -354,7 +354,11 @@ void frmSaver::HoldSoon() {
 void frmSaver::HoldTheScreen() {
     if (released_) return;
     FitToScreens();
-    if (wantGrab_ && !grabbed_ && surface->isVisible()) grabbed_ = TakeInput();
+    if (wantGrab_ && !grabbed_ && surface->isVisible()) {
+        grabbed_ = TakeInput();
+        // Another client may hold the keyboard for a moment; try again soon, not in 500 ms.
+        if (!grabbed_) QTimer::singleShot(kGrabRetryMs, this, [this] { HoldSoon(); });
+    }
     desktop_.RaiseTopmostWindows();
 }
 

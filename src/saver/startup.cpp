@@ -1,11 +1,13 @@
 #include "saver/startup.h"
 
 #include <QApplication>
+#include <cstdio>
 
 #include "dialogs/cvconfig.h"
 #include "dialogs/cvinput.h"
 #include "dialogs/frmabout.h"
 #include "platform/desktop.h"
+#include "platform/signals.h"
 #include "race/random.h"
 
 namespace saver {
@@ -14,7 +16,17 @@ QString ArgumentText(const QStringList& arguments) { return arguments.join(QLati
 
 Outcome StartUp(const QStringList& arguments, platform::InstanceLock& lock,
                 settings::Settings& settings) {
-    if (!lock.TryLock()) return Outcome::EndedAtOnce;
+    switch (lock.Take()) {
+        case platform::LockResult::Taken:
+            break;
+        case platform::LockResult::HeldByAnother:
+            return Outcome::EndedAtOnce;
+        case platform::LockResult::Unavailable:
+            // Better a run that cannot tell a second copy than no run at all.
+            std::fprintf(stderr, "corvanta: running without the single-instance lock: %s\n",
+                         qPrintable(lock.Why()));
+            break;
+    }
     settings::LoadSettings(settings);
     // Only exactly "/c" opens the setup dialog; "/C", "-c", "/c x" and everything else run the
     // saver.
@@ -66,6 +78,9 @@ int Main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("corvanta"));
     platform::Desktop desktop;
     desktop.InstallCursorBlanking();
+    // SIGTERM (how a screen-saver host stops its module), SIGINT and SIGHUP end the event loop
+    // with status 0, so the usual ending runs: the cursor is restored and the lock released.
+    platform::SignalWatcher stopSignals([](int) { QCoreApplication::exit(0); });
 
     race::Mt64Random random;  // the program's one random source, seeded from the clock
     platform::InstanceLock lock;

@@ -50,9 +50,9 @@ start_probe() {
   wait_for 5 has_window "probe-$1" || fail "no probe-$1 window"
 }
 area_is_black() {
-  "$shot" "$E2E_TMP/now.png"
+  "$shot" "$E2E_TMP/now.png" 20 20 200 200
   local mean
-  mean=$(convert "$E2E_TMP/now.png" -crop 200x200+20+20 -format '%[fx:mean]' info:)
+  mean=$(convert "$E2E_TMP/now.png" -format '%[fx:mean]' info:)
   # The probe windows are white; a passing craft covers only a few per cent of the area.
   awk -v m="$mean" 'BEGIN { exit !(m < 0.2) }'
 }

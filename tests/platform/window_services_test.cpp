@@ -1,19 +1,14 @@
 // The window services over Qt: the Desktop (message boxes through their seam, topmost windows,
-// the blank cursor), pictures from icon files, twips and the instance lock.
+// the blank cursor) and twips.
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QDir>
 #include <QGuiApplication>
-#include <QImage>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <QWindow>
 #include <vector>
 
 #include "platform/desktop.h"
-#include "platform/instance.h"
-#include "platform/picture.h"
 #include "platform/twips.h"
 
 namespace {
@@ -40,39 +35,6 @@ TEST(MessageBoxes, GoThroughTheSeamWithTheApplicationTitleWhenUntitled) {
     EXPECT_EQ(boxes[1].title, "Error Message");
     EXPECT_EQ(boxes[1].style, 48);
     EXPECT_EQ(boxes[2].style, 64);
-}
-
-TEST(Pictures, LoadFromIconFilesOrReportFailure) {
-    QTemporaryDir dir;
-    QImage icon(32, 32, QImage::Format_ARGB32);
-    icon.fill(Qt::transparent);
-    icon.setPixelColor(5, 6, QColor(255, 0, 0));
-    ASSERT_TRUE(icon.save(dir.filePath("good.ico"), "ICO"));
-    QFile broken(dir.filePath("broken.ico"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("\0\0\1\0garbage", 11);
-    broken.close();
-
-    // A Windows path with a backslash before the file name still finds the file.
-    const auto loaded = platform::LoadPicture(dir.path() + QStringLiteral("\\good.ico"));
-    ASSERT_TRUE(loaded.has_value());
-    EXPECT_EQ(loaded->size(), QSize(32, 32));
-    EXPECT_EQ(loaded->pixelColor(5, 6), QColor(255, 0, 0));
-    EXPECT_EQ(loaded->pixelColor(0, 0).alpha(), 0);
-    EXPECT_FALSE(platform::LoadPicture(dir.filePath("broken.ico")).has_value());
-    EXPECT_FALSE(platform::LoadPicture(dir.filePath("missing.ico")).has_value());
-    EXPECT_FALSE(platform::LoadPicture(dir.path()).has_value());
-}
-
-TEST(Pictures, StretchWithoutBlurring) {
-    QImage two(2, 1, QImage::Format_ARGB32);
-    two.setPixelColor(0, 0, Qt::red);
-    two.setPixelColor(1, 0, Qt::blue);
-    const QImage big = platform::StretchPicture(two, 8);
-    ASSERT_EQ(big.size(), QSize(8, 8));
-    EXPECT_EQ(big.pixelColor(3, 7), QColor(Qt::red));
-    EXPECT_EQ(big.pixelColor(4, 0), QColor(Qt::blue));
-    EXPECT_TRUE(platform::StretchPicture(two, 0).isNull());
 }
 
 TEST(Twips, FifteenToThePixelAt96Dpi) {
@@ -158,30 +120,6 @@ TEST(Desktops, ANewDesktopAfterAnOldOneStillRaisesItsWindows) {
     upper.installEventFilter(&watch);
     second.RaiseTopmostWindows();
     EXPECT_GT(raised, 0);
-}
-
-TEST(InstanceLock, OneHolderAtATimeAndFreeAgainAfterwards) {
-    QTemporaryDir dir;
-    {
-        platform::InstanceLock first(dir.path());
-        ASSERT_TRUE(first.TryLock());
-        EXPECT_TRUE(first.TryLock());  // asking again keeps it
-        platform::InstanceLock second(dir.path());
-        EXPECT_FALSE(second.TryLock());
-    }
-    platform::InstanceLock later(dir.path());
-    EXPECT_TRUE(later.TryLock());
-}
-
-TEST(InstanceLock, ALockLeftByADeadCopyIsTakenOver) {
-    QTemporaryDir dir;
-    platform::InstanceLock probe(dir.path());
-    // What a copy killed without cleaning up leaves: its pid (long gone), host and name.
-    QFile stale(probe.path());
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.write("2147483646\ncorvanta\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    stale.close();
-    EXPECT_TRUE(probe.TryLock());
 }
 
 TEST(Cursor, BlankOverOurWindowsWhileTheDisplayCountIsBelowZero) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "support/temp_windir.h"
@@ -51,6 +53,23 @@ TEST(StartUp, ASecondCopyEndsAtOnceWithoutReadingSettings) {
         EXPECT_EQ(saver::StartUp(args, second, s), saver::Outcome::EndedAtOnce);
         EXPECT_FALSE(dir.exists()) << "a second copy must not touch CONTROL.INI";
     }
+}
+
+TEST(StartUp, ALockThatCannotBeHadSaysWhyAndRunsAnyway) {
+    TempWinDir dir;
+    // A lock folder that others may write into is never used.
+    const std::string shared = dir.file("shared").string();
+    std::filesystem::create_directory(shared);
+    std::filesystem::permissions(shared, std::filesystem::perms::all);
+    platform::InstanceLock lock(QString::fromStdString(shared));
+    settings::Settings s;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(saver::StartUp({}, lock, s), saver::Outcome::Saver);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("single-instance lock"), std::string::npos) << said;
+    EXPECT_NE(said.find("writable by group or others"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(dir.exists());
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Test tool: saves a screenshot of the whole X screen as PNG, or compares two PNGs.
 //   corvanta-shot OUT.png           grab the screen of $DISPLAY
+//   corvanta-shot OUT.png X Y W H   grab only that area (one small, quick request)
 //   corvanta-shot --diff A.png B.png   print how many pixels differ
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     if (argc == 4 && QByteArray(argv[1]) == "--diff") {
@@ -19,13 +21,15 @@ int main(int argc, char** argv) {
         std::printf("%ld\n", differing);
         return 0;
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: corvanta-shot OUT.png | --diff A.png B.png\n");
+    if (argc != 2 && argc != 6) {
+        std::fprintf(stderr, "usage: corvanta-shot OUT.png [X Y W H] | --diff A.png B.png\n");
         return 2;
     }
     QGuiApplication app(argc, argv);
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return 1;
-    const QPixmap shot = screen->grabWindow(0);
+    const QPixmap shot = argc == 6 ? screen->grabWindow(0, std::atoi(argv[2]), std::atoi(argv[3]),
+                                                        std::atoi(argv[4]), std::atoi(argv[5]))
+                                   : screen->grabWindow(0);
     return shot.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
 }
