@@ -126,8 +126,8 @@ void frmSaver::PrepareSaverMode() {
     MakeTopmost(desktop_, surface.get());
     // An empty message always falls back to the racing calls.
     if (settings_.Message.empty()) settings_.CheckMessage = 0;
-    LoadSailIcons();
     craftSide_ = CraftSideFor(settings_.Scale);
+    LoadSailIcons();
     BuildSprites();
     // Every run takes the keyboard and the pointer, as screen savers do: keys and clicks then
     // reach only the saver and its own windows. The grab can only be had once the window is on
@@ -165,8 +165,11 @@ void frmSaver::LoadSailIcons() {
     for (int yacht : {1, 0}) {
         for (int heading = 0; heading < assets::kHeadingCount; ++heading, ++n) {
             const QString file = IconDir + QStringLiteral("CORVA%1.ICO").arg(n);
-            // A missing or broken file is skipped without a word; the built-in picture stays.
-            if (auto loaded = platform::LoadPicture(file)) imgSail[heading][yacht] = *loaded;
+            // A missing, broken or huge file is skipped without a word; the built-in picture
+            // stays. Only the picture at the craft's size is kept.
+            if (auto loaded = platform::LoadPicture(file, craftSide_)) {
+                imgSail[heading][yacht] = *loaded;
+            }
         }
     }
 }
