@@ -45,6 +45,23 @@ Desktop::~Desktop() {
     cursor_.SetVisibilityObserver({});
 }
 
+void Desktop::EnterSaverMode() {
+    if (saverMode_) return;
+    saverMode_ = true;
+    // Over the saver, the keyboard belongs to our dialogs. A window manager hands the focus to a
+    // window of its own when one of ours goes, and other programs may take it: take it back.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &raiseTimer_, [this](QWindow* w) {
+        if (!w) QTimer::singleShot(0, &raiseTimer_, [this] { RefocusOurDialog(); });
+    });
+}
+
+void Desktop::RefocusOurDialog() {
+    if (QGuiApplication::focusWindow()) return;
+    const std::vector<QObject*> order = StackingOrder();
+    if (order.empty()) return;
+    if (auto* dialog = qobject_cast<QWidget*>(order.back())) dialog->activateWindow();
+}
+
 void Desktop::InstallCursorBlanking() {
     cursor_.SetVisibilityObserver([](bool visible) { BlankTheCursor(!visible); });
     if (cursor_.Count() < 0) BlankTheCursor(true);

@@ -53,7 +53,7 @@ class Desktop {
     /// manager's reach (override-redirect), as a screen locker's do: no frame, no window menu, no
     /// minimising, and no window of another program can be put above them for long. The setup
     /// dialog never calls this.
-    void EnterSaverMode() { saverMode_ = true; }
+    void EnterSaverMode();
     bool InSaverMode() const { return saverMode_; }
 
     // ---- Topmost windows ------------------------------------------------------------------------
@@ -89,6 +89,8 @@ class Desktop {
     /// The visible topmost windows in the order they must stand, lowest first; an open modal box
     /// of ours last.
     std::vector<QObject*> StackingOrder() const;
+    /// Gives the keyboard focus back to our topmost dialog when another program took it.
+    void RefocusOurDialog();
 
     CursorCount cursor_;
     MessageBoxHook hook_;

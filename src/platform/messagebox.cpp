@@ -1,6 +1,7 @@
 #include "platform/messagebox.h"
 
 #include <QMessageBox>
+#include <QWidget>
 
 namespace platform {
 
@@ -36,6 +37,9 @@ void ShowMessageBox(const QString& text, int style, const QString& title, QWidge
         box.activateWindow();
     }
     box.exec();
+    // A window manager hands the focus back to one of its own windows when the box goes; give it
+    // back to the window that opened the box.
+    if (overWindowManager && parent) parent->window()->activateWindow();
 }
 
 }  // namespace platform

@@ -77,6 +77,7 @@ void frmSaver::BuildControls() {
     surface->setTitle(QStringLiteral("Corvanta"));
     surface->setIcon(QIcon(QString::fromLatin1(assets::kWindowIcon)));
     surface->onKeyDown = [this] { Form_KeyDown(); };
+    surface->onKeyEvent = [this](QKeyEvent* e) { return ForwardKey && ForwardKey(e); };
     surface->onMouseDown = [this] { Form_MouseDown(); };
     surface->onMouseMove = [this] { Form_MouseMove(); };
     surface->onCloseRequest = [this] { return CloseFromOutside(); };
@@ -189,6 +190,7 @@ void frmSaver::CoverOtherScreens() {
         if (screen == surface->screen()) continue;
         auto cover = std::make_unique<SaverSurface>(screen);
         cover->onKeyDown = [this] { QuitSaver(); };
+        cover->onKeyEvent = surface->onKeyEvent;
         cover->onMouseDown = [this] { QuitSaver(); };
         cover->onMouseMove = [this] { Form_MouseMove(); };
         cover->onCloseRequest = surface->onCloseRequest;

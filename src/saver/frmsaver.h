@@ -76,6 +76,9 @@ class frmSaver : public QObject {
     std::function<void()> ShowUnlockPrompt;  ///< shows the unlock prompt, focus in its box
     std::function<void(int)> EndProgram;     ///< ends the program at once with this status
     std::function<bool()> TakeInput;         ///< grabs keyboard and pointer; false if it cannot
+    /// Offered each key that reaches the saver's windows; true when it took it (the unlock
+    /// prompt does while it is open, so that no key typed into it is lost to the saver).
+    std::function<bool(QKeyEvent*)> ForwardKey;
 
     // Controls.
     std::unique_ptr<SaverSurface> surface;   ///< the window itself

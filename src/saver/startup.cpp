@@ -1,6 +1,8 @@
 #include "saver/startup.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <cstdio>
 
 #include "dialogs/cvconfig.h"
@@ -54,6 +56,20 @@ SaverRun::SaverRun(settings::Settings& settings, race::RandomSource& random,
         about.exec();
     };
     window.ShowUnlockPrompt = [this] { ShowUnlockPrompt(); };
+    window.ForwardKey = [this](QKeyEvent* event) { return KeyForThePrompt(event); };
+}
+
+// A key can reach the saver window while the prompt is open: another program or a window manager
+// took the focus for a moment. It belongs in the prompt, and the focus goes back there.
+bool SaverRun::KeyForThePrompt(QKeyEvent* event) {
+    if (!prompt_ || !prompt_->isVisible()) return false;
+    // While a message box of the prompt is up, keys belong to nobody behind it.
+    if (QApplication::activeModalWidget()) return true;
+    prompt_->ShowAndFocus();
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
+                   event->isAutoRepeat(), static_cast<quint16>(event->count()));
+    QApplication::sendEvent(prompt_->Text1, &copy);
+    return true;
 }
 
 SaverRun::~SaverRun() = default;

@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 
 class QApplication;
+class QKeyEvent;
 
 namespace dialogs {
 class CVInput;
@@ -62,6 +63,7 @@ class SaverRun {
 
   private:
     void ShowUnlockPrompt();
+    bool KeyForThePrompt(QKeyEvent* event);
 
     settings::Settings& settings_;
     platform::Desktop& desktop_;

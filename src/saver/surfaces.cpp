@@ -30,8 +30,13 @@ SaverSurface::SaverSurface(QScreen* screen) {
     setCursor(Qt::BlankCursor);
 }
 
-void SaverSurface::keyPressEvent(QKeyEvent*) {
+void SaverSurface::keyPressEvent(QKeyEvent* event) {
+    if (onKeyEvent && onKeyEvent(event)) return;
     if (onKeyDown) onKeyDown();
+}
+
+void SaverSurface::keyReleaseEvent(QKeyEvent* event) {
+    if (onKeyEvent) onKeyEvent(event);
 }
 
 void SaverSurface::mousePressEvent(QMouseEvent*) {

@@ -31,6 +31,9 @@ class SaverSurface : public QWindow {
     explicit SaverSurface(QScreen* screen);
 
     std::function<void()> onKeyDown;
+    /// Offered every key press and release first; returns true when it took the key, which then
+    /// goes no further.
+    std::function<bool(QKeyEvent*)> onKeyEvent;
     std::function<void()> onMouseDown;
     std::function<void()> onMouseMove;
     /// Called once, when the window is first shown on the screen.
@@ -40,6 +43,7 @@ class SaverSurface : public QWindow {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;

@@ -41,7 +41,7 @@ start_wm() {
   openbox --replace >"$E2E_TMP/openbox.log" 2>&1 &
   WM_PID=$!
   pids+=("$WM_PID")
-  wait_for 5 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || fail "no openbox"
+  wait_for 5 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "no openbox"
 }
 # Another program's window where a saver run shows only black: X Y W H, and its kind.
 start_probe() {

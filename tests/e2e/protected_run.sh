@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Password protection as a user lives it: set a password in the setup dialog, then a protected
 # run that other programs cannot get past, a wrong password, the right one, and the end.
+#   protected_run.sh CORVANTA SHOT-TOOL [openbox]   the last: with a window manager running
 set -euo pipefail
 bin=$1
 shot=$2
+wm=${3:-}
 xclose=$(dirname "$shot")/corvanta-xclose
 source "$(dirname "$0")/lib.sh"
 e2e_setup 1280x720x24
 password=sail4fun
+if [[ $wm == openbox ]]; then
+  openbox >"$E2E_TMP/openbox.log" 2>&1 &
+  wm_pid=$!
+  trap 'kill "$wm_pid" 2>/dev/null || true; e2e_teardown' EXIT
+  wait_for 5 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "no openbox"
+fi
 
 # The setup dialog: protection on, a new password typed twice, OK, OK.
 start_corvanta "$bin" /c
@@ -63,7 +71,7 @@ sleep 0.5
 "$shot" "$E2E_TMP/b.png"
 (( $("$shot" --diff "$E2E_TMP/a.png" "$E2E_TMP/b.png") > 0 )) || fail "the race stopped under the prompt"
 
-xdotool windowfocus "$(window_named パスワード)"
+# The prompt has the keyboard focus by itself: nothing else could give it one over the saver.
 xdotool key ctrl+a BackSpace
 xdotool type wrongpw1
 wait_for 5 has_window "Error Message" || fail "no \"Wrong Password.\" box"

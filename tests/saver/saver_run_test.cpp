@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <vector>
@@ -104,6 +105,26 @@ TEST_F(SaverRunTest, ProtectedRunKeepsOnePromptAndEndsOnlyWithThePassword) {
     EXPECT_TRUE(aboutShown);
     EXPECT_EQ(rec.desktop.Cursor().Count(), 0);
     EXPECT_TRUE(rec.boxes.empty());
+}
+
+TEST_F(SaverRunTest, KeysThatReachTheSaverWindowGoIntoTheOpenPrompt) {
+    s.PWProtected = -1;
+    s.Password = dialog_test::Verifier("Abc1");
+    QString typedSoFar;
+    const int status = Exec({
+        [&] { run.window.Form_KeyDown(); },
+        [&] {
+            ASSERT_TRUE(run.Prompt());
+            // Another program held the focus: the keys land on the saver window instead.
+            for (char c : std::string("Ab")) QTest::keyClick(run.window.surface.get(), c);
+            typedSoFar = run.Prompt()->Text1->text();
+            CloseTheAboutBoxWhenItShows();
+            for (char c : std::string("c1")) QTest::keyClick(run.window.surface.get(), c);
+        },
+    });
+    EXPECT_EQ(typedSoFar, "Ab");
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(aboutShown);
 }
 
 TEST(SetupRun, EndsWhenItsLastWindowCloses) {
