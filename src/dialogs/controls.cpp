@@ -11,6 +11,35 @@
 namespace dialogs {
 
 namespace {
+// Centres its window again when the window's outer size changes; owned by the window.
+class FrameWatch : public QObject {
+  public:
+    explicit FrameWatch(QWidget* window) : QObject(window), window_(window) {
+        outer_ = window->frameGeometry().size();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Move:
+            case QEvent::Resize:
+                if (window_->frameGeometry().size() != outer_) {
+                    outer_ = window_->frameGeometry().size();
+                    CenterOnScreen(window_);
+                }
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QWidget* window_;
+    QSize outer_;
+};
+
 // Watches one box; owned by it, so it lives exactly as long as the box.
 class KeyUpHook : public QObject {
   public:
@@ -43,6 +72,11 @@ void CenterOnScreen(QWidget* w) {
     const QSize outer = w->frameGeometry().size();
     w->move(area.x() + (area.width() - outer.width()) / 2,
             area.y() + (area.height() - outer.height()) / 2);
+}
+
+void KeepCentredWhenFramed(QWidget* w) {
+    CenterOnScreen(w);
+    w->installEventFilter(new FrameWatch(w));
 }
 
 int CharCount(const QString& text) { return static_cast<int>(text.toUcs4().size()); }

@@ -20,6 +20,11 @@ void SetTwipsInnerSize(QWidget* w, int width, int height);
 /// system has told us the frame) is centred on its screen.
 void CenterOnScreen(QWidget* w);
 
+/// CenterOnScreen now, and again whenever the size of `w`'s frame becomes known or changes: a
+/// window manager tells the frame only once the window is on the screen. A move by the user
+/// keeps the frame's size and so stays.
+void KeepCentredWhenFramed(QWidget* w);
+
 /// Number of characters (code points) in `text`; the unit of every password length.
 int CharCount(const QString& text);
 

@@ -97,7 +97,7 @@ void CVConfig::BuildPictures() {
 }
 
 void CVConfig::Form_Load() {
-    CenterOnScreen(this);
+    KeepCentredWhenFramed(this);
     Text2->setText(QString::fromStdString(settings::ScaleText(settings_.Scale)));
     const bool showMessage = settings_.CheckMessage != 0;
     Text1->setText(showMessage ? QString::fromStdString(settings_.Message) : QString());

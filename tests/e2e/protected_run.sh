@@ -21,6 +21,19 @@ fi
 start_corvanta "$bin" /c
 wait_for 10 has_window Setup || fail "no setup dialog"
 sleep 0.5
+if [[ $wm == openbox ]]; then
+  # Centred on the screen frame included: the frame's extents, then the inner area's place.
+  setup=$(window_named Setup)
+  read -r left right top bottom < <(xprop -id "$setup" _NET_FRAME_EXTENTS | tr -d ',' |
+    awk '{print $3, $4, $5, $6}')
+  read -r X Y WIDTH HEIGHT < <(xwininfo -id "$setup" |
+    awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2}
+         END{print x, y, w, h}')
+  outer_x=$((X - left)) outer_y=$((Y - top))
+  outer_w=$((WIDTH + left + right)) outer_h=$((HEIGHT + top + bottom))
+  (( outer_x == (1280 - outer_w) / 2 && outer_y == (720 - outer_h) / 2 )) ||
+    fail "setup dialog's frame at $outer_x,$outer_y ($outer_w x $outer_h) is not centred"
+fi
 xdotool key alt+p
 sleep 0.3
 xdotool key alt+s
