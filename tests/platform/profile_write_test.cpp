@@ -17,9 +17,9 @@ namespace {
 
 using platform::GetPrivateProfileString;
 using platform::WritePrivateProfileString;
+using platform_test::ProfileTest;
 using test_support::Listing;
 using test_support::ModeOf;
-using platform_test::ProfileTest;
 
 bool Write(const std::string& section, const std::string& key, const std::string& value) {
     return WritePrivateProfileString(section, key, value, "CONTROL.INI");
@@ -110,11 +110,19 @@ TEST_F(ProfileTest, RefusesNamesThatWouldBreakTheFile) {
     }
 }
 
-TEST_F(ProfileTest, ConvertsAShiftJisFileToUtf8WhenWriting) {
-    Put("; \x93\xFA\x96\x7B\r\n[S]\r\nMessage=\x8C\xEA\r\n");
+TEST_F(ProfileTest, KeepsShiftJisLinesAndWritesTheChangedLineInUtf8) {
+    // "; 日本" and "Message=語" in code page 932; a write of another key keeps their bytes.
+    const std::string sjis = "; \x93\xFA\x96\x7B\r\n[S]\r\nMessage=\x8C\xEA\r\n";
+    Put(sjis);
     ASSERT_TRUE(Write("S", "Scale", "1"));
+    EXPECT_EQ(Contents(), sjis + "Scale=1\r\n");
+    // The key line that is written anew is UTF-8; the comment stays Shift-JIS and both read right.
+    ASSERT_TRUE(Write("S", "Message", "\xE6\x97\xA5\xE6\x9C\xAC"));
     EXPECT_EQ(Contents(),
-              "; \xE6\x97\xA5\xE6\x9C\xAC\r\n[S]\r\nMessage=\xE8\xAA\x9E\r\nScale=1\r\n");
+              "; \x93\xFA\x96\x7B\r\n[S]\r\nMessage=\xE6\x97\xA5\xE6\x9C\xAC\r\nScale=1\r\n");
+    std::string out;
+    GetPrivateProfileString("S", "Message", "", out, 128, "CONTROL.INI");
+    EXPECT_EQ(out, "\xE6\x97\xA5\xE6\x9C\xAC");
 }
 
 TEST_F(ProfileTest, CreatesMissingFoldersAndTheFilePrivately) {
@@ -132,11 +140,17 @@ TEST_F(ProfileTest, CreatesMissingFoldersAndTheFilePrivately) {
     EXPECT_EQ(Listing(windir), "CONTROL.INI ");
 }
 
-TEST_F(ProfileTest, KeepsTheModeOfAnExistingFile) {
-    Put("[S]\nk=1\n");
-    ASSERT_EQ(::chmod(PathOf().c_str(), 0644), 0);
-    ASSERT_TRUE(Write("S", "k", "2"));
-    EXPECT_EQ(ModeOf(PathOf()), 0644u);
+TEST_F(ProfileTest, AWrittenFileIsAlwaysPrivate) {
+    // The file may hold the password verifier, so a readable old file does not stay readable.
+    for (const unsigned mode : {0644u, 0666u, 0400u}) {
+        Put("[S]\nk=1\n");
+        ASSERT_EQ(::chmod(PathOf().c_str(), mode), 0);
+        ASSERT_TRUE(Write("S", "k", "2"));
+        EXPECT_EQ(ModeOf(PathOf()), 0600u) << std::oct << mode;
+        struct stat st {};
+        ASSERT_EQ(::stat(PathOf().c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+    }
 }
 
 TEST_F(ProfileTest, ReplacesTheFileInsteadOfRewritingIt) {
