@@ -387,39 +387,43 @@ ProfileWriteResult FillFile(int fd, std::string_view content, const std::string&
     return {};
 }
 
-// Makes the new file in the folder `dirfd` and gives it a temporary name in `name`. An unnamed
-// file (O_TMPFILE) is written first and linked in only when it is whole, so that a write killed
-// before that leaves nothing behind; where the file system has no unnamed files (or /proc is not
-// there to link one), a named file is written instead, which the next write removes if this
-// one is killed.
-ProfileWriteResult WriteTemp(int dirfd, const std::string& folder, const std::string& path,
-                             std::string_view content, std::string& name) {
+// Makes the new file in the folder `dirfd`, gives it a temporary name in `name` and returns it
+// still open (or -1). An unnamed file (O_TMPFILE) is written first and linked in only when it is
+// whole, so that a write killed before that leaves nothing behind; where the file system has no
+// unnamed files (or /proc is not there to link one), a named file is written instead, which the
+// next write removes if this one is killed.
+int WriteTemp(int dirfd, const std::string& folder, const std::string& path,
+              std::string_view content, std::string& name, ProfileWriteResult& result) {
     const std::string base = NameOf(path);
     name.clear();
     int fd = ::openat(dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) {
-        ProfileWriteResult result = FillFile(fd, content, path);
-        if (result.ok() && !LinkUnnamed(fd, dirfd, base, name)) {
-            result = SystemFailure(errno, folder);
-            name.clear();
-        }
+        result = FillFile(fd, content, path);
+        if (result.ok() && LinkUnnamed(fd, dirfd, base, name)) return fd;
+        if (result.ok()) result = SystemFailure(errno, folder);
+        name.clear();
         ::close(fd);
-        if (result.ok() || result.errnum != ENOENT) return result;
+        if (result.errnum != ENOENT) return -1;
     } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-        return SystemFailure(errno, folder);
+        result = SystemFailure(errno, folder);
+        return -1;
     }
     fd = CreateNamed(dirfd, base, name);
     if (fd < 0) {
+        result = SystemFailure(errno, folder);
         name.clear();
-        return SystemFailure(errno, folder);
+        return -1;
     }
-    ProfileWriteResult result = FillFile(fd, content, path);
-    if (::close(fd) != 0 && result.ok()) result = SystemFailure(errno, path);
-    return result;
+    result = FillFile(fd, content, path);
+    if (result.ok()) return fd;
+    ::close(fd);
+    return -1;
 }
 
 // Writes `content` into a new file in `path`'s folder and renames it over `path`, so that readers
 // see either the old file or the new one, never a part of it. On failure the new file is removed.
+// The file is synced before it gets its name and closed only after the rename, so the named
+// moment is as short as it can be.
 ProfileWriteResult ReplaceFile(const std::string& path, std::string_view content) {
     const std::string folder = FolderOf(path);
     const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -427,7 +431,8 @@ ProfileWriteResult ReplaceFile(const std::string& path, std::string_view content
     RemoveStaleTemps(dirfd, NameOf(path));
 
     std::string name;
-    ProfileWriteResult result = WriteTemp(dirfd, folder, path, content, name);
+    ProfileWriteResult result;
+    const int fd = WriteTemp(dirfd, folder, path, content, name, result);
     if (result.ok() && ::renameat(dirfd, name.c_str(), dirfd, NameOf(path).c_str()) != 0) {
         result = SystemFailure(errno, folder);
     }
@@ -438,6 +443,7 @@ ProfileWriteResult ReplaceFile(const std::string& path, std::string_view content
         // so a failure here cannot be undone and is not reported.
         ::fsync(dirfd);
     }
+    if (fd >= 0) ::close(fd);  // synced already: closing can lose nothing
     ::close(dirfd);
     return result;
 }
