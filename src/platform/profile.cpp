@@ -499,6 +499,12 @@ void InsertLine(Profile& profile, std::size_t pos, std::string text) {
     Line line;
     line.bytes = std::move(text);
     line.ending = profile.newline;
+    // A CR ending just before an empty line that ends in LF would read back as one CRLF and
+    // swallow that line, so the new line ends in CRLF there.
+    if (line.ending == "\r" && pos < profile.lines.size() && profile.lines[pos].bytes.empty() &&
+        profile.lines[pos].ending == "\n") {
+        line.ending = "\r\n";
+    }
     Classify(line);
     profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(pos), std::move(line));
 }

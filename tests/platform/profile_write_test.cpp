@@ -70,6 +70,8 @@ TEST_F(ProfileTest, WritesOnlyWhatChangesAndKeepsTheRestByteForByte) {
          "[S]\r\na=1\rb=9\nc=3\r\n"},
         {"CR CR LF kept on the replaced line", "[S]\r\nk=1\r\r\nz=2\r\n", "S", "k", "9",
          "[S]\r\nk=9\r\r\nz=2\r\n"},
+        {"a new line before an empty LF line does not swallow it", "[S]\ra=1\n\n", "S", "b", "2",
+         "[S]\ra=1\nb=2\r\n\n"},
         {"last line ending in CR", "[S]\nk=1\r", "S", "j", "2", "[S]\nk=1\rj=2\n"},
         {"a header without ] gets a proper one", "[S\nk=1\n", "S", "k", "2", "[S\nk=1\n[S]\nk=2\n"},
         {"the byte order mark stays", "\xEF\xBB\xBFk=0\n[S]\n", "S", "k", "1",
