@@ -34,7 +34,11 @@ constexpr int kBig = 1 << 20;
 
 const std::string& Folder() {
     static const std::string folder = [] {
-        std::string name = "/tmp/corvanta-fuzz-XXXXXX";
+        // In memory where there is a tmpfs, so that the syncs of every write cost nothing.
+        struct stat shm {};
+        const bool inMemory = ::stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) &&
+                              ::access("/dev/shm", W_OK) == 0;
+        std::string name = std::string(inMemory ? "/dev/shm" : "/tmp") + "/corvanta-fuzz-XXXXXX";
         if (!::mkdtemp(name.data())) FuzzFail("no temporary folder");
         ::setenv("CORVANTA_WINDIR", name.c_str(), 1);
         static const std::string removeAtExit = name;

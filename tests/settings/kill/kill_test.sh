@@ -13,6 +13,9 @@ fail() { echo "FAILED: $*"; exit 1; }
 command -v strace >/dev/null || skip "strace is not installed (scripts/install-deps installs it)"
 strace -f -qq -o /dev/null true 2>/dev/null || skip "ptrace is not permitted here"
 
+# LeakSanitizer cannot run under ptrace; a sanitizer build still checks everything else.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export CORVANTA_WINDIR=$work/windir
