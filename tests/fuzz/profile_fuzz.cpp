@@ -96,10 +96,11 @@ std::vector<std::string> Lines(std::string_view text) {
     return lines;
 }
 
-// The length of the longest common subsequence of the old and the new lines. The old last line
-// `loose` (one without a line ending) also matches itself with an ending added.
-std::size_t CommonSubsequence(const std::vector<std::string>& a, const std::vector<std::string>& b,
-                              bool loose) {
+// The old lines that are not in a longest common subsequence of the old and the new lines: the
+// ones the write replaced. The old last line `loose` (one without a line ending) also matches
+// itself with an ending added.
+std::vector<std::size_t> Replaced(const std::vector<std::string>& a,
+                                  const std::vector<std::string>& b, bool loose) {
     const auto same = [&](std::size_t i, const std::string& y) {
         const std::string& x = a[i];
         if (x == y) return true;
@@ -107,16 +108,28 @@ std::size_t CommonSubsequence(const std::vector<std::string>& a, const std::vect
                y.compare(0, x.size(), x) == 0 &&
                y.find_first_not_of("\r\n", x.size()) == std::string::npos;
     };
-    std::vector<std::size_t> row(b.size() + 1, 0);
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        std::size_t diagonal = 0;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t up = row[j];
-            row[j] = same(i, b[j - 1]) ? diagonal + 1 : std::max(row[j], row[j - 1]);
-            diagonal = up;
+    const std::size_t n = a.size(), m = b.size();
+    std::vector<std::size_t> table((n + 1) * (m + 1), 0);
+    const auto at = [&](std::size_t i, std::size_t j) -> std::size_t& {
+        return table[i * (m + 1) + j];
+    };
+    for (std::size_t i = n; i-- > 0;) {
+        for (std::size_t j = m; j-- > 0;) {
+            at(i, j) = same(i, b[j]) ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
         }
     }
-    return row[b.size()];
+    std::vector<std::size_t> replaced;
+    for (std::size_t i = 0, j = 0; i < n;) {
+        if (j < m && same(i, b[j]) && at(i, j) == at(i + 1, j + 1) + 1) {
+            ++i;
+            ++j;
+        } else if (j < m && at(i, j + 1) >= at(i + 1, j)) {
+            ++j;
+        } else {
+            replaced.push_back(i++);
+        }
+    }
+    return replaced;
 }
 
 std::string Trim(std::string_view s) {
@@ -239,9 +252,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> newLines = Lines(after);
     const bool loose =
         !oldLines.empty() && oldLines.back().find_first_of("\r\n") == std::string::npos;
-    if (oldLines.size() <= 300 && newLines.size() <= 300 &&
-        CommonSubsequence(oldLines, newLines, loose) + entries.size() < oldLines.size()) {
-        FuzzFail("lines that were not written changed");
+    if (oldLines.size() <= 300 && newLines.size() <= 300) {
+        std::set<std::string> rewritten;
+        for (std::size_t i : Replaced(oldLines, newLines, loose)) {
+            const std::string line = platform::ToUtf8(oldLines[i]);
+            const auto eq = line.find('=');
+            const std::string key = eq == std::string::npos ? "" : Fold(Trim(line.substr(0, eq)));
+            if (!written.contains(key) || !rewritten.insert(key).second) {
+                FuzzFail("a line that was not written changed");
+            }
+        }
     }
     if (newLines.size() > oldLines.size() + entries.size() + 1) FuzzFail("a write added lines");
     if (Headers(newLines) > Headers(oldLines) + 1) FuzzFail("a write added a second section");
