@@ -2,6 +2,9 @@
 # build-sanitize/). Every target first installs the Debian packages that are missing.
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= profile leading_number icon
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 # In CI (CI set, and not to 0 or false) compiler warnings are errors, so no warning gets in. On a
@@ -23,7 +26,7 @@ define configure
 	@! grep -q '^CMake [A-Za-z ]*Warning' $(1)/configure.log || cat $(1)/configure.log
 endef
 
-.PHONY: all deps build run setup test test-sanitize bench format format-check clean
+.PHONY: all deps build run setup test test-sanitize fuzz bench format format-check clean
 
 all: build
 
@@ -51,6 +54,15 @@ test-sanitize: deps
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@cd $(SAN_BUILD) && ctest --progress --output-on-failure -j $(JOBS)
 
+# Fuzzes each target for FUZZ_SECONDS with libFuzzer (clang, AddressSanitizer and UBSan), starting
+# from the committed corpus. New inputs and crashes stay in $(FUZZ_BUILD).
+fuzz:
+	@scripts/install-deps --fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DSANITIZE=ON -DCORVANTA_FUZZ=ON -DCORVANTA_BENCH=OFF $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@tests/fuzz/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 bench: build
 	@bench/run-all $(BUILD)
 
@@ -62,4 +74,4 @@ format-check: deps
 	@scripts/format --check
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

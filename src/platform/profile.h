@@ -1,10 +1,17 @@
 // Profile files (INI files) with the reading and writing rules of the Windows private-profile
-// functions that the settings store was designed against. All texts are UTF-8.
+// functions that the settings store was designed against. Texts given and returned are UTF-8.
+//
+// Lines end in LF, CRLF or CR alone, in any mix. Each line is decoded on its own: a line that is
+// valid UTF-8 is UTF-8, any other line is code page 932 (Shift-JIS), so a file copied from a
+// Japanese desktop reads right and one stray byte spoils no more than its own line. A write puts
+// back every line it does not change byte for byte, its line ending included.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -13,9 +20,10 @@ namespace platform {
 /// Returns the empty text when the Windows directory is unknown.
 std::string ProfilePath(std::string_view file);
 
-/// Copies the value of `key` in `section` of `file` into `out`, or `defaultText` when the key
-/// (or the section, or the file) is missing. At most `size` - 1 characters (code points) are
-/// copied. Returns the number of characters copied. Never creates the file.
+/// Copies the value of `key` in `section` of `file` into `out`, or `defaultText` without its
+/// trailing blanks when the key (or the section, or the file) is missing. At most `size` - 1
+/// characters (code points) are copied. Returns the number of characters copied. Never creates
+/// the file.
 int GetPrivateProfileString(std::string_view section, std::string_view key,
                             std::string_view defaultText, std::string& out, int size,
                             std::string_view file);
@@ -25,10 +33,50 @@ int GetPrivateProfileString(std::string_view section, std::string_view key,
 std::int16_t GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
                                   std::string_view file);
 
-/// Sets `key` in `section` of `file` to `value`, creating the folder (0700), the file (0600), the
-/// section and the key as needed. The file is replaced atomically; on any failure the old file is
-/// left exactly as it was and false is returned.
+/// Why a write did not happen. The file is left exactly as it was in every case.
+enum class ProfileWriteError {
+    kNone,           ///< written
+    kNoFolderKnown,  ///< a bare file name, and the Windows directory is unknown
+    kInvalidText,    ///< a section or key name that would break the file, or text not UTF-8
+    kNotAFile,       ///< `path` is a folder, a device or some other thing than a plain file
+    kBrokenLink,     ///< `path` is a symbolic link that leads nowhere
+    kNotAFolder,     ///< `path`, part of the folder's path, is a file, not a folder
+    kReadOnly,       ///< `path` (the folder) is on a read-only file system
+    kNoPermission,   ///< `path` may not be read or changed by this user (errno tells more)
+    kDiskFull,       ///< no space left (ENOSPC), quota used up (EDQUOT) or file size limit (EFBIG)
+    kOther,          ///< any other system error (errno tells)
+};
+
+/// The outcome of a write: what went wrong, the system's errno for it (0 when none), and the
+/// file or folder it concerns.
+struct ProfileWriteResult {
+    ProfileWriteError error = ProfileWriteError::kNone;
+    int errnum = 0;
+    std::string path;
+
+    bool ok() const { return error == ProfileWriteError::kNone; }
+};
+
+/// One key and its value, for WritePrivateProfileStrings.
+using ProfileEntry = std::pair<std::string, std::string>;
+
+/// Sets each key of `entries` in `section` of `file` to its value, in the order given, creating
+/// the folder (0700), the file, the section and the keys as needed, in one atomic replacement of
+/// the file: a reader, or a crash at any moment, sees the old file or the new one, whole. The new
+/// file is always mode 0600 and owned by the caller. An invalid section or key name, or a text
+/// that is not UTF-8, refuses the whole batch. Line breaks and NULs in a value become blanks, so a
+/// value is always one line. No temporary file is left behind, and stale ones of earlier writes
+/// that were killed are removed.
+ProfileWriteResult WritePrivateProfileStrings(std::string_view section,
+                                              const std::vector<ProfileEntry>& entries,
+                                              std::string_view file);
+
+/// One key, as WritePrivateProfileStrings. True when written.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view file);
+
+/// True when `name` in the folder of a profile file is a temporary file of a profile write (the
+/// names only these writes use), so tests and tools can look for leftovers.
+bool IsProfileTemporaryName(std::string_view name);
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 
 #include <sodium.h>
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "platform/text.h"
@@ -10,62 +12,120 @@
 namespace settings {
 
 namespace {
-constexpr std::string_view kHashPrefix = "$argon2id$";
-constexpr int kMaxLength = 9999;  // keeps "n:" short; no one types a longer password
+constexpr std::string_view kHashPrefix = "$argon2id$v=19$m=";
+constexpr std::size_t kSaltBytes = crypto_pwhash_SALTBYTES;  // 16
+constexpr std::size_t kHashBytes = 32;                       // what crypto_pwhash_str stores
 
-// The hash at the end: crypto_pwhash_STRBYTES-sized strings end in 32 bytes as unpadded base64.
-constexpr std::size_t kHashChars = 43;
-
-bool EndsInHash(std::string_view s) {
-    const std::size_t dollar = s.rfind('$');
-    if (dollar == std::string_view::npos || s.size() - dollar - 1 != kHashChars) return false;
-    for (char c : s.substr(dollar + 1)) {
-        const bool base64 = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                            (c >= '0' && c <= '9') || c == '+' || c == '/';
-        if (!base64) return false;
-    }
-    return true;
-}
+// The costs a stored verifier may ask for: at most what libsodium calls "sensitive" (1 GiB and
+// four passes), so a hand-edited file cannot make a check run for minutes.
+constexpr unsigned long long kMaxMemoryKiB = crypto_pwhash_MEMLIMIT_SENSITIVE / 1024;
+constexpr unsigned long long kMinMemoryKiB = crypto_pwhash_MEMLIMIT_MIN / 1024;
+constexpr unsigned long long kMaxPasses = crypto_pwhash_OPSLIMIT_SENSITIVE;
 
 bool SodiumReady() {
     static const bool ready = sodium_init() >= 0;
     return ready;
 }
 
+// A verifier taken apart: "n:$argon2id$v=19$m=M,t=T,p=1$<salt>$<hash>", salt and hash in
+// unpadded base64.
 struct Parsed {
     int length = 0;
-    std::string hash;  // zero-terminated copy, as libsodium wants it
+    unsigned long long memoryKiB = 0;
+    unsigned long long passes = 0;
+    std::array<unsigned char, kSaltBytes> salt{};
+    std::array<unsigned char, kHashBytes> hash{};
 };
 
+// Reads a decimal number without sign or leading zero at the start of `s`, then expects `next`.
+bool Number(std::string_view& s, unsigned long long& out, std::string_view next) {
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    if (r.ec != std::errc() || r.ptr == s.data() || (s[0] == '0' && r.ptr - s.data() > 1)) {
+        return false;
+    }
+    s.remove_prefix(static_cast<std::size_t>(r.ptr - s.data()));
+    if (!s.starts_with(next)) return false;
+    s.remove_prefix(next.size());
+    return true;
+}
+
+// Decodes unpadded standard base64 into exactly `out.size()` bytes.
+template <std::size_t N>
+bool Base64(std::string_view text, std::array<unsigned char, N>& out) {
+    if (text.size() !=
+        sodium_base64_ENCODED_LEN(N, sodium_base64_VARIANT_ORIGINAL_NO_PADDING) - 1) {
+        return false;
+    }
+    std::size_t len = 0;
+    const char* end = nullptr;
+    return sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &len, &end,
+                             sodium_base64_VARIANT_ORIGINAL_NO_PADDING) == 0 &&
+           len == N && end == text.data() + text.size();
+}
+
 bool Parse(std::string_view verifier, Parsed& out) {
+    if (!SodiumReady()) return false;
     const std::size_t colon = verifier.find(':');
     if (colon == std::string_view::npos || colon == 0 || colon > 4) return false;
     int n = 0;
     const auto r = std::from_chars(verifier.data(), verifier.data() + colon, n);
-    if (r.ec != std::errc() || r.ptr != verifier.data() + colon || n < 1) return false;
-    const std::string_view hash = verifier.substr(colon + 1);
-    if (hash.substr(0, kHashPrefix.size()) != kHashPrefix ||
-        hash.size() >= crypto_pwhash_STRBYTES || !EndsInHash(hash)) {
+    if (r.ec != std::errc() || r.ptr != verifier.data() + colon || n < 1 ||
+        static_cast<std::size_t>(n) > kMaxPasswordChars) {
+        return false;
+    }
+    std::string_view s = verifier.substr(colon + 1);
+    if (!s.starts_with(kHashPrefix)) return false;
+    s.remove_prefix(kHashPrefix.size());
+    unsigned long long lanes = 0;
+    if (!Number(s, out.memoryKiB, ",t=") || !Number(s, out.passes, ",p=") ||
+        !Number(s, lanes, "$")) {
+        return false;
+    }
+    if (lanes != 1 || out.passes < 1 || out.passes > kMaxPasses || out.memoryKiB < kMinMemoryKiB ||
+        out.memoryKiB > kMaxMemoryKiB) {
+        return false;
+    }
+    const std::size_t dollar = s.find('$');
+    if (dollar == std::string_view::npos || !Base64(s.substr(0, dollar), out.salt) ||
+        !Base64(s.substr(dollar + 1), out.hash)) {
         return false;
     }
     out.length = n;
-    out.hash.assign(hash);
-    if (!SodiumReady()) return false;
-    // -1 means the text is no valid hash of this algorithm; 0 or 1 are both usable hashes.
-    return crypto_pwhash_str_needs_rehash(out.hash.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) >= 0;
+    return true;
+}
+
+void Refused(std::string* why, std::string_view reason) {
+    if (why) *why = "The password could not be set: " + std::string(reason);
 }
 }  // namespace
 
-std::string MakePasswordVerifier(std::string_view plain) {
+std::optional<std::string> NewPasswordVerifier(std::string_view plain, std::string* why) {
     const std::size_t n = platform::CharCount(plain);
-    if (n == 0 || n > kMaxLength || !SodiumReady()) return {};
+    if (n == 0) return std::string();
+    if (!platform::IsValidUtf8(plain)) {
+        Refused(why, "it is not valid text.");
+        return std::nullopt;
+    }
+    if (n > kMaxPasswordChars) {
+        Refused(why, "it is longer than " + std::to_string(kMaxPasswordChars) + " characters.");
+        return std::nullopt;
+    }
+    if (!SodiumReady()) {
+        Refused(why, "the cryptography library could not be started.");
+        return std::nullopt;
+    }
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, plain.data(), plain.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
-        return {};  // out of memory
+        Refused(why, "there is not enough free memory to compute its hash (it needs " +
+                         std::to_string(crypto_pwhash_MEMLIMIT_INTERACTIVE >> 20) + " MiB).");
+        return std::nullopt;
     }
     return std::to_string(n) + ':' + hash;
+}
+
+std::string MakePasswordVerifier(std::string_view plain) {
+    return NewPasswordVerifier(plain).value_or(std::string());
 }
 
 bool IsPasswordVerifier(std::string_view verifier) {
@@ -78,11 +138,37 @@ int PasswordLength(std::string_view verifier) {
     return Parse(verifier, p) ? p.length : 0;
 }
 
-bool PasswordMatches(std::string_view verifier, std::string_view typed) {
+// The hash is computed here rather than by crypto_pwhash_str_verify, which gives the same answer
+// for a wrong password and for a hash it could not compute: here a failed computation is told
+// apart, and the comparison takes the same time wherever the hashes differ.
+PasswordCheck CheckPassword(std::string_view verifier, std::string_view typed) {
     Parsed p;
-    if (!Parse(verifier, p)) return false;
-    if (platform::CharCount(typed) != static_cast<std::size_t>(p.length)) return false;
-    return crypto_pwhash_str_verify(p.hash.c_str(), typed.data(), typed.size()) == 0;
+    if (!Parse(verifier, p)) return PasswordCheck::CouldNotCheck;
+    if (platform::CharCount(typed) != static_cast<std::size_t>(p.length)) {
+        return PasswordCheck::NoMatch;
+    }
+    std::array<unsigned char, kHashBytes> computed{};
+    if (crypto_pwhash(computed.data(), computed.size(), typed.data(), typed.size(), p.salt.data(),
+                      p.passes, static_cast<std::size_t>(p.memoryKiB * 1024),
+                      crypto_pwhash_ALG_ARGON2ID13) != 0) {
+        return PasswordCheck::CouldNotCheck;
+    }
+    const bool same = sodium_memcmp(computed.data(), p.hash.data(), kHashBytes) == 0;
+    sodium_memzero(computed.data(), computed.size());
+    return same ? PasswordCheck::Match : PasswordCheck::NoMatch;
+}
+
+bool PasswordMatches(std::string_view verifier, std::string_view typed) {
+    return CheckPassword(verifier, typed) == PasswordCheck::Match;
+}
+
+int CurrentPasswordLength(std::string_view verifier) {
+    return verifier.empty() ? 0 : PasswordLength(verifier);
+}
+
+PasswordCheck IsCurrentPassword(std::string_view verifier, std::string_view typedUtf8) {
+    if (verifier.empty()) return typedUtf8.empty() ? PasswordCheck::Match : PasswordCheck::NoMatch;
+    return CheckPassword(verifier, typedUtf8);
 }
 
 }  // namespace settings

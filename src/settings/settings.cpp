@@ -1,9 +1,15 @@
 #include "settings/settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/profile.h"
 #include "settings/password.h"
@@ -26,9 +32,54 @@ std::int16_t ReadInt(const char* key, int defaultValue) {
     return platform::GetPrivateProfileInt(kSection, key, defaultValue, kFile);
 }
 
-void Write(const char* key, std::string_view value) {
-    // Failures are silent: the settings in memory stay as they are and the old file stays intact.
-    (void)platform::WritePrivateProfileString(kSection, key, value, kFile);
+bool IsFolder(const std::string& path, struct stat& st) {
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// What went wrong, as the end of a sentence for the user.
+std::string Reason(const platform::ProfileWriteResult& r) {
+    using platform::ProfileWriteError;
+    struct stat st {};
+    switch (r.error) {
+        case ProfileWriteError::kNone:
+            return {};
+        case ProfileWriteError::kNoFolderKnown:
+            return "no settings folder is known (none of CORVANTA_WINDIR, XDG_CONFIG_HOME and HOME "
+                   "is set).";
+        case ProfileWriteError::kInvalidText:
+            return "a setting holds text that cannot be stored.";
+        case ProfileWriteError::kNotAFile:
+            return r.path +
+                   (IsFolder(r.path, st) ? " is a folder, not a file." : " is not a file.");
+        case ProfileWriteError::kBrokenLink:
+            return r.path + " is a link to a file that does not exist.";
+        case ProfileWriteError::kNotAFolder:
+            return r.path + " is a file, not a folder.";
+        case ProfileWriteError::kReadOnly:
+            return "the folder " + r.path + " is on a read-only file system.";
+        case ProfileWriteError::kNoPermission:
+            if (!IsFolder(r.path, st)) return "permission to read " + r.path + " was denied.";
+            if (st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR) == 0) {
+                return "the folder " + r.path + " is read-only.";
+            }
+            return "permission to write in the folder " + r.path + " was denied.";
+        case ProfileWriteError::kDiskFull:
+            if (r.errnum == EDQUOT) return "the disk quota is used up.";
+            if (r.errnum == EFBIG) return "the file would be larger than the file size limit.";
+            return "the disk is full.";
+        case ProfileWriteError::kOther:
+            break;
+    }
+    return "writing " + r.path + " failed (" + std::strerror(r.errnum) + ").";
+}
+
+// Writes the keys in one replacement of the file. On failure the settings in memory and the old
+// file stay as they are, and `why` says what happened.
+bool Write(const std::vector<platform::ProfileEntry>& entries, std::string* why) {
+    const platform::ProfileWriteResult result =
+        platform::WritePrivateProfileStrings(kSection, entries, kFile);
+    if (!result.ok() && why) *why = "The settings could not be saved: " + Reason(result);
+    return result.ok();
 }
 
 const char* FlagText(std::int16_t flag) { return flag != 0 ? "1" : "0"; }
@@ -38,6 +89,7 @@ void LoadSettings(Settings& s) {
     s.Scale = LeadingNumber(ReadText("Scale", "1"));
     s.PWProtected = ReadInt("PWProtected", kMissing);
     if (s.PWProtected == kMissing) {
+        // A first start that cannot write goes on with the defaults; the file stays as it was.
         WriteDefaultSettings();
         s.PWProtected = 0;
         s.Password.clear();
@@ -54,19 +106,18 @@ void LoadSettings(Settings& s) {
     s.Message = ReadText("Message", "");
 }
 
-void SaveSettings(const Settings& s) {
-    Write("PWProtected", FlagText(s.PWProtected));
-    Write("Password", s.Password);
-    Write("CheckMessage", FlagText(s.CheckMessage));
-    Write("Message", s.Message);
-    Write("Scale", ScaleText(s.Scale));
+bool SaveSettings(const Settings& s, std::string* why) {
+    return Write({{"PWProtected", FlagText(s.PWProtected)},
+                  {"Password", s.Password},
+                  {"CheckMessage", FlagText(s.CheckMessage)},
+                  {"Message", s.Message},
+                  {"Scale", ScaleText(s.Scale)}},
+                 why);
 }
 
-void WriteDefaultSettings() {
-    Write("PWProtected", "0");
-    Write("Password", "");
-    Write("CheckMessage", "0");
-    Write("Message", "");
+bool WriteDefaultSettings(std::string* why) {
+    return Write({{"PWProtected", "0"}, {"Password", ""}, {"CheckMessage", "0"}, {"Message", ""}},
+                 why);
 }
 
 namespace {
@@ -95,8 +146,11 @@ double LeadingNumber(std::string_view text) {
         if (!Ignored(c)) t += c;
     }
     if (t.size() >= 2 && t[0] == '&') {
-        if (t[1] == 'H' || t[1] == 'h') return RadixNumber(t, 2, 16);
-        if (t[1] == 'O' || t[1] == 'o') return RadixNumber(t, 2, 8);
+        // Hundreds of digits overflow to infinity, which counts as too large.
+        double v = -1;
+        if (t[1] == 'H' || t[1] == 'h') v = RadixNumber(t, 2, 16);
+        if (t[1] == 'O' || t[1] == 'o') v = RadixNumber(t, 2, 8);
+        if (v >= 0) return std::isfinite(v) ? v : 0;
     }
     // Take the longest prefix of the form [sign] digits [. digits] [E [sign] digits].
     std::size_t i = 0;

@@ -24,11 +24,16 @@ struct Settings {
 /// default keys. A stored password that is not a verifier counts as no password.
 void LoadSettings(Settings& s);
 
-/// Writes all five keys. Write failures are silent; memory is never changed.
-void SaveSettings(const Settings& s);
+/// Writes all five keys (PWProtected, Password, CheckMessage, Message, Scale, in this order) in
+/// one atomic replacement of CONTROL.INI, which ends as mode 0600. Returns true when written. On
+/// failure the file is left exactly as it was, and `why` (when given) gets one plain sentence for
+/// the user, such as "The settings could not be saved: the disk is full.". Memory is never
+/// changed.
+bool SaveSettings(const Settings& s, std::string* why = nullptr);
 
-/// Writes PWProtected=0, Password=, CheckMessage=0 and Message=, in this order.
-void WriteDefaultSettings();
+/// Writes PWProtected=0, Password=, CheckMessage=0 and Message=, in this order, in one atomic
+/// replacement, as SaveSettings.
+bool WriteDefaultSettings(std::string* why = nullptr);
 
 /// Reads a number from the start of `text`: blanks, tabs and line feeds anywhere are ignored; an
 /// optional sign, digits, one full stop and an exponent (E, optional sign, digits) are taken as

@@ -52,7 +52,7 @@ start_probe() {
 area_is_black() {
   "$shot" "$E2E_TMP/now.png" 20 20 200 200
   local mean
-  mean=$(convert "$E2E_TMP/now.png" -format '%[fx:mean]' info:)
+  mean=$("$shot" --mean "$E2E_TMP/now.png")
   # The probe windows are white; a passing craft covers only a few per cent of the area.
   awk -v m="$mean" 'BEGIN { exit !(m < 0.2) }'
 }

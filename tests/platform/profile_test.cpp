@@ -33,7 +33,18 @@ struct ReadCase {
     std::string expected;
 };
 
-TEST_F(ProfileTest, ReadsValuesByTheProfileRules) {
+class ProfileReadTest : public ProfileTest {
+  protected:
+    void RunReadCases(const std::vector<ReadCase>& cases) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            Put(c.ini);
+            EXPECT_EQ(Read(c.section, c.key), c.expected);
+        }
+    }
+};
+
+TEST_F(ProfileReadTest, ReadsValuesByTheProfileRules) {
     const std::vector<ReadCase> cases = {
         {"plain", "[S]\nk=v\n", "S", "k", "v"},
         {"names ignore case", "[Screen Saver]\nMESSAGE=v\n", "screen SAVER", "Message", "v"},
@@ -69,11 +80,61 @@ TEST_F(ProfileTest, ReadsValuesByTheProfileRules) {
         {"empty file", "", "S", "k", kDefault},
         {"UTF-8 value", "[S]\nk=\xE6\x97\xA5\xE6\x9C\xAC\n", "S", "k", "\xE6\x97\xA5\xE6\x9C\xAC"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Put(c.ini);
-        EXPECT_EQ(Read(c.section, c.key), c.expected);
-    }
+    RunReadCases(cases);
+}
+
+TEST_F(ProfileReadTest, ReadsEveryLineEndingAlike) {
+    const std::vector<ReadCase> cases = {
+        {"CR alone", "[S]\rk=v\r", "S", "k", "v"},
+        {"CR alone, second key", "[S]\ra=1\rk=v\r", "S", "k", "v"},
+        {"mixed endings", "[S]\r\na=1\rb=2\nk=v\r\n", "S", "k", "v"},
+        {"CR CR LF leaves no CR in the value", "[S]\r\nk=1\r\r\n", "S", "k", "1"},
+        {"CR CR LF before the next key", "[S]\r\na=1\r\r\nk=v\r\r\n", "S", "k", "v"},
+        {"last line ends in CR and no newline", "[S]\nk=value\r", "S", "k", "value"},
+        {"LF CR is two endings", "[S]\n\rk=v\n\r", "S", "k", "v"},
+        {"CR alone ends a section header", "[T]\rk=t\r[S]\rk=s", "S", "k", "s"},
+    };
+    RunReadCases(cases);
+}
+
+TEST_F(ProfileReadTest, AHeaderNeedsItsClosingBracket) {
+    const std::vector<ReadCase> cases = {
+        {"no bracket, no section", "[S\nk=v\n", "S", "k", kDefault},
+        {"no bracket does not end the section before", "[T]\n[S\nk=v\n", "T", "k", "v"},
+        {"text after the bracket is ignored", "[S] junk\nk=v\n", "S", "k", "v"},
+        {"blanks before the bracket", "  [S]\nk=v\n", "S", "k", "v"},
+    };
+    RunReadCases(cases);
+}
+
+TEST_F(ProfileReadTest, DecodesEachLineOnItsOwn) {
+    const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本 in UTF-8
+    const std::vector<ReadCase> cases = {
+        // One Latin-1 byte in a comment must not turn the UTF-8 message into mojibake.
+        {"stray byte in a comment", "; caf\xE9\n[S]\nk=" + nihon + "\n", "S", "k", nihon},
+        {"Shift-JIS line among UTF-8 lines", "[S]\nk=\x93\xFA\x96\x7B\nj=" + nihon + "\n", "S", "k",
+         nihon},
+        {"UTF-8 line among Shift-JIS lines", "; \x93\xFA\n[S]\nk=" + nihon + "\n", "S", "k", nihon},
+        // U+2010 is 0x81 0x5D in code page 932: its second byte is "]".
+        {"Shift-JIS section name with a ] byte",
+         "[A\x81\x5D"
+         "B]\r\nk=v\r\n",
+         "A\xE2\x80\x90"
+         "B",
+         "k", "v"},
+        {"whole Shift-JIS file", "[\x93\xFA\x96\x7B]\r\nk=\x8C\xEA\r\n", nihon.c_str(), "k",
+         "\xE8\xAA\x9E"},
+        {"undecodable byte becomes U+FFFD", "[S]\nk=a\xFF\n", "S", "k", "a\xEF\xBF\xBD"},
+    };
+    RunReadCases(cases);
+}
+
+TEST_F(ProfileTest, DropsTrailingBlanksOfTheDefault) {
+    std::string out;
+    EXPECT_EQ(GetPrivateProfileString("S", "k", " d \t ", out, 128, "CONTROL.INI"), 2);
+    EXPECT_EQ(out, " d");
+    GetPrivateProfileString("S", "k", " \t", out, 128, "CONTROL.INI");
+    EXPECT_EQ(out, "");
 }
 
 TEST_F(ProfileTest, ReturnsTheCountOfCharactersCopied) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <optional>
@@ -64,6 +65,20 @@ TEST_F(ProfileTest, WritesOnlyWhatChangesAndKeepsTheRestByteForByte) {
         {"empty value", "[S]\nk=old\n", "S", "k", "", "[S]\nk=\n"},
         {"the caller's blanks around names are dropped", "", " S ", "\tk ", "v", "[S]\nk=v\n"},
         {"empty file", "", "S", "k", "v", "[S]\nk=v\n"},
+        {"CR file, new key", "[S]\ra=1\r", "S", "b", "2", "[S]\ra=1\rb=2\r"},
+        {"CR file, replace", "[S]\ra=1\rb=2", "S", "a", "9", "[S]\ra=9\rb=2"},
+        {"mixed endings each kept", "[S]\r\na=1\rb=2\nc=3\r\n", "S", "b", "9",
+         "[S]\r\na=1\rb=9\nc=3\r\n"},
+        {"CR CR LF kept on the replaced line", "[S]\r\nk=1\r\r\nz=2\r\n", "S", "k", "9",
+         "[S]\r\nk=9\r\r\nz=2\r\n"},
+        {"a new line before an empty LF line does not swallow it", "[S]\ra=1\n\n", "S", "b", "2",
+         "[S]\ra=1\nb=2\r\n\n"},
+        {"last line ending in CR", "[S]\nk=1\r", "S", "j", "2", "[S]\nk=1\rj=2\n"},
+        {"a header without ] gets a proper one", "[S\nk=1\n", "S", "k", "2", "[S\nk=1\n[S]\nk=2\n"},
+        {"the byte order mark stays", "\xEF\xBB\xBFk=0\n[S]\n", "S", "k", "1",
+         "\xEF\xBB\xBFk=0\n[S]\nk=1\n"},
+        {"a stray byte stays where it is", "; caf\xE9\n[S]\nk=\xE6\x97\xA5\n", "S", "j", "2",
+         "; caf\xE9\n[S]\nk=\xE6\x97\xA5\nj=2\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,6 +86,68 @@ TEST_F(ProfileTest, WritesOnlyWhatChangesAndKeepsTheRestByteForByte) {
         EXPECT_TRUE(Write(c.section, c.key, c.value));
         EXPECT_EQ(Contents(), c.after);
     }
+}
+
+TEST_F(ProfileTest, WritesABatchOfKeysInOrderInOneReplacement) {
+    Put("; keep\n[S]\nb=old\n[T]\nx=1\n");
+    const auto result = platform::WritePrivateProfileStrings(
+        "S", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"a", "4"}}, "CONTROL.INI");
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(Contents(), "; keep\n[S]\nb=2\na=4\nc=3\n[T]\nx=1\n");
+    // A new section gets its keys in the order given.
+    ASSERT_TRUE(
+        platform::WritePrivateProfileStrings("U", {{"p", "1"}, {"q", ""}}, "CONTROL.INI").ok());
+    EXPECT_EQ(Contents(), "; keep\n[S]\nb=2\na=4\nc=3\n[T]\nx=1\n[U]\np=1\nq=\n");
+}
+
+TEST_F(ProfileTest, ARefusedEntryRefusesTheWholeBatch) {
+    const std::string before = "[S]\r\nk=1";
+    for (const std::vector<platform::ProfileEntry>& entries :
+         std::vector<std::vector<platform::ProfileEntry>>{
+             {{"a", "1"}, {"b=c", "2"}},
+             {{"a", "1"}, {"", "2"}},
+             {{"a", "1"}, {"b", "not UTF-8 \xFF"}},
+             {{"a\xC0", "1"}},
+         }) {
+        Put(before);
+        const auto result = platform::WritePrivateProfileStrings("S", entries, "CONTROL.INI");
+        EXPECT_EQ(result.error, platform::ProfileWriteError::kInvalidText);
+        EXPECT_EQ(Contents(), before);
+    }
+    EXPECT_EQ(platform::WritePrivateProfileStrings("S\xFF", {{"a", "1"}}, "CONTROL.INI").error,
+              platform::ProfileWriteError::kInvalidText);
+    EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ");
+}
+
+TEST_F(ProfileTest, WritingTheSameTwiceChangesNothing) {
+    for (const std::string& before :
+         {std::string(""), std::string("[S]\r\nk=1\r\r\n"), std::string("\x93\xFA\r[S\r"),
+          std::string("[S]\nk=\" x \"")}) {
+        Put(before);
+        const std::vector<platform::ProfileEntry> entries = {{"k", " x "}, {"j", "\"q\""}};
+        ASSERT_TRUE(platform::WritePrivateProfileStrings("S", entries, "CONTROL.INI").ok());
+        const auto once = Contents();
+        ASSERT_TRUE(platform::WritePrivateProfileStrings("S", entries, "CONTROL.INI").ok());
+        EXPECT_EQ(Contents(), once);
+    }
+}
+
+TEST_F(ProfileTest, RemovesTheTemporaryFilesOfKilledWritesOnly) {
+    // A child that has ended stands for a write that was killed; pid 1 is always running.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = ".CONTROL.INI.corvanta-tmp." + std::to_string(child) + ".abcdef";
+    const std::string alive = ".CONTROL.INI.corvanta-tmp.1.abcdef";
+    const std::string other = ".OTHER.INI.corvanta-tmp." + std::to_string(child) + ".abcdef";
+    for (const std::string& name : {dead, alive, other}) {
+        test_support::WriteBytes(dir_ / name, "Password=x\n");
+        EXPECT_TRUE(platform::IsProfileTemporaryName(name));
+    }
+    EXPECT_FALSE(platform::IsProfileTemporaryName("CONTROL.INI"));
+    ASSERT_TRUE(Write("S", "k", "v"));
+    EXPECT_EQ(Listing(dir_.path()), alive + " " + other + " CONTROL.INI ");
 }
 
 TEST_F(ProfileTest, ValuesReadBackAsWritten) {
@@ -111,11 +188,19 @@ TEST_F(ProfileTest, RefusesNamesThatWouldBreakTheFile) {
     }
 }
 
-TEST_F(ProfileTest, ConvertsAShiftJisFileToUtf8WhenWriting) {
-    Put("; \x93\xFA\x96\x7B\r\n[S]\r\nMessage=\x8C\xEA\r\n");
+TEST_F(ProfileTest, KeepsShiftJisLinesAndWritesTheChangedLineInUtf8) {
+    // "; 日本" and "Message=語" in code page 932; a write of another key keeps their bytes.
+    const std::string sjis = "; \x93\xFA\x96\x7B\r\n[S]\r\nMessage=\x8C\xEA\r\n";
+    Put(sjis);
     ASSERT_TRUE(Write("S", "Scale", "1"));
+    EXPECT_EQ(Contents(), sjis + "Scale=1\r\n");
+    // The key line that is written anew is UTF-8; the comment stays Shift-JIS and both read right.
+    ASSERT_TRUE(Write("S", "Message", "\xE6\x97\xA5\xE6\x9C\xAC"));
     EXPECT_EQ(Contents(),
-              "; \xE6\x97\xA5\xE6\x9C\xAC\r\n[S]\r\nMessage=\xE8\xAA\x9E\r\nScale=1\r\n");
+              "; \x93\xFA\x96\x7B\r\n[S]\r\nMessage=\xE6\x97\xA5\xE6\x9C\xAC\r\nScale=1\r\n");
+    std::string out;
+    GetPrivateProfileString("S", "Message", "", out, 128, "CONTROL.INI");
+    EXPECT_EQ(out, "\xE6\x97\xA5\xE6\x9C\xAC");
 }
 
 TEST_F(ProfileTest, CreatesMissingFoldersAndTheFilePrivately) {
@@ -133,11 +218,17 @@ TEST_F(ProfileTest, CreatesMissingFoldersAndTheFilePrivately) {
     EXPECT_EQ(Listing(windir), "CONTROL.INI ");
 }
 
-TEST_F(ProfileTest, KeepsTheModeOfAnExistingFile) {
-    Put("[S]\nk=1\n");
-    ASSERT_EQ(::chmod(PathOf().c_str(), 0644), 0);
-    ASSERT_TRUE(Write("S", "k", "2"));
-    EXPECT_EQ(ModeOf(PathOf()), 0644u);
+TEST_F(ProfileTest, AWrittenFileIsAlwaysPrivate) {
+    // The file may hold the password verifier, so a readable old file does not stay readable.
+    for (const unsigned mode : {0644u, 0666u, 0400u}) {
+        Put("[S]\nk=1\n");
+        ASSERT_EQ(::chmod(PathOf().c_str(), mode), 0);
+        ASSERT_TRUE(Write("S", "k", "2"));
+        EXPECT_EQ(ModeOf(PathOf()), 0600u) << std::oct << mode;
+        struct stat st {};
+        ASSERT_EQ(::stat(PathOf().c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+    }
 }
 
 TEST_F(ProfileTest, ReplacesTheFileInsteadOfRewritingIt) {
@@ -164,21 +255,41 @@ TEST_F(ProfileTest, WritesThroughASymbolicLink) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
-TEST_F(ProfileTest, FailsWhereTheFileCannotBe) {
+TEST_F(ProfileTest, FailsWhereTheFileCannotBeAndSaysWhy) {
     // Each of these fails even for root, so the test runs everywhere.
+    using platform::ProfileWriteError;
+    const auto write = [](const std::string& file) {
+        return platform::WritePrivateProfileStrings("S", {{"k", "v"}}, file);
+    };
     ASSERT_EQ(::mkdir(PathOf().c_str(), 0700), 0);
+    auto result = write("CONTROL.INI");
+    EXPECT_EQ(result.error, ProfileWriteError::kNotAFile);
+    EXPECT_EQ(result.path, PathOf());
     EXPECT_FALSE(Write("S", "k", "v"));
     EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ");
 
     test_support::WriteBytes(dir_ / "plain", "not a folder\n");
     env_.Set("CORVANTA_WINDIR", dir_ / "plain/corvanta");
-    EXPECT_FALSE(Write("S", "k", "v"));
+    result = write("CONTROL.INI");
+    EXPECT_EQ(result.error, ProfileWriteError::kNotAFolder);
+    EXPECT_EQ(result.path, dir_ / "plain");
+    result = write(dir_ / "plain/x.ini");  // the folder's path runs through the file
+    EXPECT_EQ(result.error, ProfileWriteError::kNotAFolder);
+    EXPECT_EQ(result.path, dir_ / "plain");
     EXPECT_EQ(test_support::ReadBytes(dir_ / "plain"), "not a folder\n");
 
     env_.Set("CORVANTA_WINDIR", dir_.path());
     ASSERT_EQ(::symlink("nowhere/x.ini", (dir_ / "dangling.ini").c_str()), 0);
-    EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", dir_ / "dangling.ini"));
+    result = write(dir_ / "dangling.ini");
+    EXPECT_EQ(result.error, ProfileWriteError::kBrokenLink);
+    EXPECT_EQ(result.path, dir_ / "dangling.ini");
+    EXPECT_EQ(write("/dev/null").error, ProfileWriteError::kNotAFile);
     EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI dangling.ini plain ");
+
+    env_.Set("CORVANTA_WINDIR", std::nullopt);
+    env_.Set("XDG_CONFIG_HOME", std::nullopt);
+    env_.Set("HOME", std::nullopt);
+    EXPECT_EQ(write("CONTROL.INI").error, ProfileWriteError::kNoFolderKnown);
 }
 
 TEST_F(ProfileTest, AWriteCutShortLeavesTheOldFileAndNoTemporaryFile) {
@@ -192,10 +303,12 @@ TEST_F(ProfileTest, AWriteCutShortLeavesTheOldFileAndNoTemporaryFile) {
     small.rlim_cur = 64;
     const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = Write("S", "Message", std::string(100, 'n'));
+    const auto result = platform::WritePrivateProfileStrings(
+        "S", {{"Message", std::string(100, 'n')}}, "CONTROL.INI");
     ::setrlimit(RLIMIT_FSIZE, &oldLimit);
     ::signal(SIGXFSZ, oldSignal);
-    EXPECT_FALSE(written);
+    EXPECT_EQ(result.error, platform::ProfileWriteError::kDiskFull);
+    EXPECT_EQ(result.errnum, EFBIG);
     EXPECT_EQ(Contents(), before);
     EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ");
 }

@@ -1,6 +1,9 @@
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <sstream>
 #include <vector>
@@ -191,16 +194,136 @@ TEST(SaveSettings, PasswordRoundTripsWithoutThePlainTextInTheFile) {
     }
 }
 
+TEST(SaveSettings, TheFileEndsPrivateAndTheSaveSaysItWrote) {
+    TempWinDir dir;
+    dir.write(Section("PWProtected=0\n"));
+    ASSERT_EQ(::chmod(dir.file("CONTROL.INI").c_str(), 0644), 0);
+    Settings s;
+    s.PWProtected = -1;
+    s.Password = settings::MakePasswordVerifier("secret");
+    std::string why = "untouched";
+    EXPECT_TRUE(settings::SaveSettings(s, &why));
+    EXPECT_EQ(why, "untouched");
+    EXPECT_EQ(test_support::ModeOf(dir.file("CONTROL.INI")), 0600u);
+    ASSERT_EQ(::chmod(dir.file("CONTROL.INI").c_str(), 0666), 0);
+    EXPECT_TRUE(settings::WriteDefaultSettings(&why));
+    EXPECT_EQ(test_support::ModeOf(dir.file("CONTROL.INI")), 0600u);
+}
+
+TEST(SaveSettings, AFailedSaveLeavesTheFileAsItWasAndSaysWhy) {
+    const std::string before = Section("PWProtected=1\r\nMessage=" + std::string(80, 'm') + "\r\n");
+    Settings s;
+    s.Message = std::string(100, 'n');
+    std::string why;
+    {
+        TempWinDir dir;
+        ASSERT_EQ(::mkdir(dir.file("CONTROL.INI").c_str(), 0700), 0);
+        EXPECT_FALSE(settings::SaveSettings(s, &why));
+        EXPECT_EQ(why, "The settings could not be saved: " + dir.file("CONTROL.INI").string() +
+                           " is a folder, not a file.");
+        EXPECT_FALSE(settings::WriteDefaultSettings(&why));
+        EXPECT_EQ(test_support::Listing(dir.path()), "CONTROL.INI ");
+    }
+    {
+        // A file size limit cuts the write short, as a full disk would, also for root.
+        TempWinDir dir;
+        dir.write(before);
+        struct rlimit oldLimit {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+        struct rlimit small = oldLimit;
+        small.rlim_cur = 64;
+        const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool saved = settings::SaveSettings(s, &why);
+        ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+        ::signal(SIGXFSZ, oldSignal);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(why,
+                  "The settings could not be saved: the file would be larger than the file size "
+                  "limit.");
+        EXPECT_EQ(dir.read(), before);
+        EXPECT_EQ(test_support::Listing(dir.path()), "CONTROL.INI ");
+    }
+    {
+        TempWinDir dir;
+        dir.write("a file\n", "plain");
+        test_support::EnvGuard env;
+        env.Set("CORVANTA_WINDIR", dir.file("plain").string() + "/corvanta");
+        EXPECT_FALSE(settings::SaveSettings(s, &why));
+        EXPECT_EQ(why, "The settings could not be saved: " + dir.file("plain").string() +
+                           " is a file, not a folder.");
+        env.Set("CORVANTA_WINDIR", std::nullopt);
+        env.Set("XDG_CONFIG_HOME", std::nullopt);
+        env.Set("HOME", std::nullopt);
+        EXPECT_FALSE(settings::SaveSettings(s, &why));
+        EXPECT_EQ(why,
+                  "The settings could not be saved: no settings folder is known (none of "
+                  "CORVANTA_WINDIR, XDG_CONFIG_HOME and HOME is set).");
+    }
+    if (::geteuid() != 0) {
+        TempWinDir dir;
+        dir.write(before);
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
+        EXPECT_FALSE(settings::SaveSettings(s, &why));
+        ::chmod(dir.path().c_str(), 0700);
+        EXPECT_EQ(why, "The settings could not be saved: the folder " + dir.path().string() +
+                           " is read-only.");
+        EXPECT_EQ(dir.read(), before);
+    }
+}
+
+TEST(SaveSettings, TheLongestPasswordsReadBackAndMatch) {
+    for (const std::string& piece :
+         {std::string("~"), std::string("\xE6\x97\xA5"), std::string("\xF0\x9F\x98\x80")}) {
+        std::string plain;
+        for (std::size_t i = 0; i < settings::kMaxPasswordChars; ++i) plain += piece;
+        TempWinDir dir;
+        Settings s;
+        s.PWProtected = -1;
+        s.Password = settings::NewPasswordVerifier(plain).value_or("");
+        ASSERT_FALSE(s.Password.empty());
+        ASSERT_TRUE(settings::SaveSettings(s));
+        const Settings back = Loaded();
+        EXPECT_EQ(back.PWProtected, 1);
+        EXPECT_EQ(back.Password, s.Password);
+        EXPECT_EQ(settings::IsCurrentPassword(back.Password, plain),
+                  settings::PasswordCheck::Match);
+    }
+}
+
 TEST(LeadingNumber, ReadsTheNumberAtTheStart) {
     struct Case {
-        const char* text;
+        std::string text;
         double value;
     };
     for (const Case& c : std::vector<Case>{
-             {"", 0},   {"abc", 0},   {"1,5", 1},    {"1 .5", 1.5},  {"\t1\n2", 12}, {"-2", -2},
-             {"+3", 3}, {".5", 0.5},  {"1.", 1},     {"1.2.3", 1.2}, {"1.5E1", 15},  {"2e-1x", 0.2},
-             {"1e", 1}, {"1e+", 1},   {"-", 0},      {"&H1F", 31},   {"&hff", 255},  {"&O17", 15},
-             {"&H", 0}, {"1e400", 0}, {"0.49", 0.49}}) {
+             {"", 0},
+             {"abc", 0},
+             {"1,5", 1},
+             {"1 .5", 1.5},
+             {"\t1\n2", 12},
+             {"-2", -2},
+             {"+3", 3},
+             {".5", 0.5},
+             {"1.", 1},
+             {"1.2.3", 1.2},
+             {"1.5E1", 15},
+             {"2e-1x", 0.2},
+             {"1e", 1},
+             {"1e+", 1},
+             {"-", 0},
+             {"&H1F", 31},
+             {"&hff", 255},
+             {"&O17", 15},
+             {"&H", 0},
+             {"1e400", 0},
+             {"0.49", 0.49},
+             // Hexadecimal and octal numbers too large for a double read as 0, as decimal ones do.
+             {"&H" + std::string(300, 'F'), 0},
+             {"&o" + std::string(400, '7'), 0},
+             {"&H1" + std::string(256, '0'), 0},
+             {"&H1" + std::string(255, '0'), 0x1p1020},
+         }) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(settings::LeadingNumber(c.text), c.value);
     }

@@ -2,6 +2,7 @@
 //   corvanta-shot OUT.png           grab the screen of $DISPLAY
 //   corvanta-shot OUT.png X Y W H   grab only that area (one small, quick request)
 //   corvanta-shot --diff A.png B.png   print how many pixels differ
+//   corvanta-shot --mean A.png         print the mean brightness, 0 (black) to 1 (white)
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -19,6 +20,16 @@ int main(int argc, char** argv) {
             for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
         }
         std::printf("%ld\n", differing);
+        return 0;
+    }
+    if (argc == 3 && QByteArray(argv[1]) == "--mean") {
+        const QImage a(QString::fromLocal8Bit(argv[2]));
+        if (a.isNull()) return 2;
+        double sum = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) sum += qGray(a.pixel(x, y)) / 255.0;
+        }
+        std::printf("%.4f\n", sum / (static_cast<double>(a.width()) * a.height()));
         return 0;
     }
     if (argc != 2 && argc != 6) {
