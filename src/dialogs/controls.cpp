@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "platform/twips.h"
-#include "settings/password.h"
 
 namespace dialogs {
 
@@ -82,15 +81,6 @@ void KeepCentredWhenFramed(QWidget* w) {
 int CharCount(const QString& text) { return static_cast<int>(text.toUcs4().size()); }
 
 std::string ToStd(const QString& text) { return text.toUtf8().toStdString(); }
-
-int CurrentPasswordLength(const std::string& verifier) {
-    return verifier.empty() ? 0 : settings::PasswordLength(verifier);
-}
-
-bool IsCurrentPassword(const std::string& verifier, const QString& typed) {
-    if (verifier.empty()) return typed.isEmpty();
-    return settings::PasswordMatches(verifier, ToStd(typed));
-}
 
 void OnKeyUp(QWidget* box, std::function<void()> handler) {
     box->installEventFilter(new KeyUpHook(std::move(handler), box));

@@ -31,12 +31,6 @@ int CharCount(const QString& text);
 /// `text` as UTF-8, the form the settings store keeps texts in.
 std::string ToStd(const QString& text);
 
-/// The length n in characters of the current password `verifier`; 0 when there is none.
-int CurrentPasswordLength(const std::string& verifier);
-
-/// True when `typed` is the current password; the empty text is the password when none is set.
-bool IsCurrentPassword(const std::string& verifier, const QString& typed);
-
 /// Calls `handler` after every key release in `box`, also for keys that type nothing (Shift,
 /// arrows). The handler must not delete `box`.
 void OnKeyUp(QWidget* box, std::function<void()> handler);

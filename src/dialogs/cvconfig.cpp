@@ -9,6 +9,7 @@
 
 #include "assets/assets.h"
 #include "dialogs/controls.h"
+#include "platform/desktop.h"
 #include "platform/twips.h"
 
 namespace dialogs {
@@ -127,7 +128,13 @@ void CVConfig::cmdOK_Click() {
     settings_.PWProtected = Check2->isChecked() ? -1 : 0;
     const double v = settings::LeadingNumber(ToStd(Text2->text()));
     settings_.Scale = (v >= kMinScale && v <= kMaxScale) ? v : 1;
-    settings::SaveSettings(settings_);
+    std::string why;
+    if (!settings::SaveSettings(settings_, &why)) {
+        // Nothing was written; the dialog stays, so the user can fix the folder and try again.
+        desktop_.MsgBox(QString::fromStdString(why), platform::MB_ICONEXCLAMATION,
+                        QStringLiteral("Error Message"), this);
+        return;
+    }
     close();
 }
 

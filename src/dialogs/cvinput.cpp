@@ -8,6 +8,7 @@
 #include "dialogs/controls.h"
 #include "dialogs/password_box.h"
 #include "platform/desktop.h"
+#include "settings/password.h"
 
 namespace dialogs {
 
@@ -21,12 +22,17 @@ CVInput::CVInput(const settings::Settings& s, platform::Desktop& desktop,
     // The saver keeps running after Cancel, whatever other windows are open.
     setAttribute(Qt::WA_QuitOnClose, false);
     SetTwipsInnerSize(this, 3696, 1968);
+    CheckTyped = [this](const std::string& typed) {
+        return settings::IsCurrentPassword(settings_.Password, typed);
+    };
     BuildControls();
     Form_Load();
 }
 
 void CVInput::BuildControls() {
     Text1 = NewPasswordBox(this);
+    Text1->setValidator(
+        new CharLimitValidator(static_cast<int>(settings::kMaxPasswordChars), Text1));
     SetTwipsGeometry(Text1, 1620, 900, 1935, 396);
     OnKeyUp(Text1, [this] { Text1_KeyUp(); });
 
@@ -64,14 +70,22 @@ void CVInput::ShowAndFocus() {
 
 void CVInput::Text1_KeyUp() {
     const QString typed = Text1->text();
-    if (CharCount(typed) != CurrentPasswordLength(settings_.Password)) return;
-    if (IsCurrentPassword(settings_.Password, typed)) {
-        Text1->clear();
-        if (onUnlocked_) onUnlocked_();
-        return;
+    if (CharCount(typed) != settings::CurrentPasswordLength(settings_.Password)) return;
+    switch (CheckTyped(ToStd(typed))) {
+        case settings::PasswordCheck::Match:
+            Text1->clear();
+            if (onUnlocked_) onUnlocked_();
+            return;
+        case settings::PasswordCheck::NoMatch:
+            desktop_.MsgBox(QStringLiteral("Wrong Password."), platform::MB_ICONEXCLAMATION,
+                            QStringLiteral("Error Message"), this);
+            break;
+        case settings::PasswordCheck::CouldNotCheck:
+            // Neither wrong nor right: the prompt stays, and the next try checks again.
+            desktop_.MsgBox(QStringLiteral("The password could not be checked."),
+                            platform::MB_ICONEXCLAMATION, QStringLiteral("Error Message"), this);
+            break;
     }
-    desktop_.MsgBox(QStringLiteral("Wrong Password."), platform::MB_ICONEXCLAMATION,
-                    QStringLiteral("Error Message"), this);
     Text1->clear();
     Text1->setFocus();
 }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "dialogs/closing_dialog.h"
+#include "settings/password.h"
 #include "settings/settings.h"
 
 class QLabel;
@@ -37,6 +39,10 @@ class CVInput : public ClosingDialog {
     /// Shows the prompt, or brings it to the front when it is open, and puts the focus in Text1;
     /// the text typed so far stays.
     void ShowAndFocus();
+
+    /// Checks typed text (UTF-8) against the current password; the hash library's check, which
+    /// tests replace to see a check that could not run.
+    std::function<settings::PasswordCheck(const std::string& typed)> CheckTyped;
 
     void Form_Load();
     void Text1_KeyUp();

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <optional>
+#include <string>
 
 #include "dialogs/controls.h"
 #include "dialogs/password_box.h"
@@ -36,6 +38,12 @@ QString WithoutTrailingSpaces(QString text) {
 CVPassWD::CVPassWD(settings::Settings& s, platform::Desktop& desktop, QWidget* parent)
     : ClosingDialog(parent, DialogFlags()), settings_(s), desktop_(desktop) {
     setWindowTitle(QStringLiteral("Password Options"));
+    CheckTyped = [this](const std::string& typed) {
+        return settings::IsCurrentPassword(settings_.Password, typed);
+    };
+    MakeVerifier = [](const std::string& plain, std::string* why) {
+        return settings::NewPasswordVerifier(plain, why);
+    };
     BuildControls();
     Form_Load();
 }
@@ -43,6 +51,9 @@ CVPassWD::CVPassWD(settings::Settings& s, platform::Desktop& desktop, QWidget* p
 void CVPassWD::BuildControls() {
     for (std::size_t i = 0; i < Text1.size(); ++i) {
         Text1[i] = NewPasswordBox(this);
+        // Every password the boxes take can be stored: the limit holds while the user types.
+        Text1[i]->setValidator(
+            new CharLimitValidator(static_cast<int>(settings::kMaxPasswordChars), Text1[i]));
         OnKeyUp(Text1[i], [this] { Text1_KeyUp(); });
     }
     auto button = [this](const char* caption, int left) {
@@ -86,7 +97,7 @@ void CVPassWD::Form_Load() {
     cmdOK->setEnabled(!hasPassword);
     if (hasPassword) {
         Text1[0]->setValidator(
-            new CharLimitValidator(CurrentPasswordLength(settings_.Password), Text1[0]));
+            new CharLimitValidator(settings::CurrentPasswordLength(settings_.Password), Text1[0]));
     }
     Text1[hasPassword ? 0 : 1]->setFocus();
 }
@@ -118,13 +129,20 @@ void CVPassWD::showEvent(QShowEvent* event) {
 void CVPassWD::Text1_KeyUp() {
     if (!Text1[0]->isEnabled()) return;
     const QString typed = Text1[0]->text();
-    if (CharCount(typed) != CurrentPasswordLength(settings_.Password)) return;
-    if (IsCurrentPassword(settings_.Password, typed)) {
-        EnterNewPassword();
-        return;
+    if (CharCount(typed) != settings::CurrentPasswordLength(settings_.Password)) return;
+    switch (CheckTyped(ToStd(typed))) {
+        case settings::PasswordCheck::Match:
+            EnterNewPassword();
+            return;
+        case settings::PasswordCheck::NoMatch:
+            desktop_.MsgBox(QString::fromUtf8("正しいパスワードではありません"),
+                            platform::MB_ICONEXCLAMATION, QStringLiteral("Error Message"), this);
+            break;
+        case settings::PasswordCheck::CouldNotCheck:
+            desktop_.MsgBox(QStringLiteral("The password could not be checked."),
+                            platform::MB_ICONEXCLAMATION, QStringLiteral("Error Message"), this);
+            break;
     }
-    desktop_.MsgBox(QString::fromUtf8("正しいパスワードではありません"),
-                    platform::MB_ICONEXCLAMATION, QStringLiteral("Error Message"), this);
     Text1[0]->clear();
     Text1[0]->setFocus();
 }
@@ -148,9 +166,20 @@ void CVPassWD::cmdOK_Click() {
         RefuseNewPassword();
         return;
     }
+    std::string why;
+    const std::optional<std::string> verifier = MakeVerifier(ToStd(again), &why);
+    if (!verifier) {
+        // Never "saved": the old password stays, and the user may try again.
+        desktop_.MsgBox(QString::fromStdString(why), platform::MB_ICONEXCLAMATION,
+                        QStringLiteral("Error Message"), this);
+        Text1[1]->clear();
+        Text1[2]->clear();
+        Text1[1]->setFocus();
+        return;
+    }
+    settings_.Password = *verifier;
     desktop_.MsgBox(QStringLiteral("Password is saved."), platform::MB_ICONINFORMATION,
                     QStringLiteral("Message"), this);
-    settings_.Password = settings::MakePasswordVerifier(ToStd(again));
     close();
 }
 

@@ -5,8 +5,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "dialogs/closing_dialog.h"
+#include "settings/password.h"
 #include "settings/settings.h"
 
 class QLabel;
@@ -32,6 +36,13 @@ class CVPassWD : public ClosingDialog {
     QPushButton* cmdOK;
     QPushButton* cmdHelp;
     QPushButton* cmdCancel;
+
+    /// Checks typed text (UTF-8) against the current password, and makes the verifier of a new
+    /// one (with a sentence of why it could not be made); the hash library's own, which tests
+    /// replace to see them fail.
+    std::function<settings::PasswordCheck(const std::string& typed)> CheckTyped;
+    std::function<std::optional<std::string>(const std::string& plain, std::string* why)>
+        MakeVerifier;
 
     void Form_Load();
     void Text1_KeyUp();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 
 #include "dialog_support.h"
 #include "dialogs/controls.h"
@@ -15,10 +16,10 @@
 
 namespace {
 
+using dialog_test::IsCurrentPassword;
 using dialog_test::Key;
 using dialog_test::Type;
 using dialogs::CVConfig;
-using dialogs::IsCurrentPassword;
 
 class SetupDialog : public ::testing::Test {
   protected:
@@ -148,6 +149,24 @@ TEST_F(SetupDialog, OkWritesAllFiveKeysWithFlagsAsOneOrZero) {
     EXPECT_EQ(loaded.Message, "ヨット!");
     EXPECT_TRUE(IsCurrentPassword(loaded.Password, "Abc1"));
     EXPECT_EQ(file.find("Abc1"), std::string::npos);
+}
+
+TEST_F(SetupDialog, AnOkThatCannotSaveSaysWhyAndStaysOpen) {
+    // CONTROL.INI is a folder: nothing can be written, whoever runs the test.
+    std::filesystem::create_directory(dir.file("CONTROL.INI"));
+    CVConfig cfg(s, rec.desktop);
+    cfg.show();
+    cfg.Check2->setChecked(true);
+    cfg.cmdOK->click();
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0].title, "Error Message");
+    EXPECT_EQ(rec.boxes[0].style, 48);
+    EXPECT_TRUE(rec.boxes[0].text.startsWith("The settings could not be saved"))
+        << rec.boxes[0].text.toStdString();
+    EXPECT_TRUE(rec.boxes[0].text.contains("folder")) << rec.boxes[0].text.toStdString();
+    EXPECT_TRUE(cfg.isVisible()) << "the dialog stays, so the user can try again";
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("CONTROL.INI")));
+    EXPECT_EQ(test_support::Listing(dir.path()), "CONTROL.INI ");
 }
 
 TEST_F(SetupDialog, CancelEscAndTheCloseBoxWriteNothing) {

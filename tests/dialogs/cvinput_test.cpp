@@ -57,6 +57,23 @@ TEST_F(UnlockPrompt, WrongTextIsReportedAtTheNthCharacterThenTheRightOneUnlocks)
     EXPECT_EQ(prompt.Text1->text(), "");
 }
 
+TEST_F(UnlockPrompt, ACheckThatCannotRunIsNeitherWrongNorAnUnlock) {
+    bool fails = true;
+    prompt.CheckTyped = [&](const std::string& typed) {
+        return fails ? settings::PasswordCheck::CouldNotCheck
+                     : settings::IsCurrentPassword(s.Password, typed);
+    };
+    Type(prompt.Text1, "Abc1");
+    EXPECT_EQ(rec.boxes,
+              (std::vector<Box>{{"The password could not be checked.", "Error Message", 48}}));
+    EXPECT_EQ(unlocked, 0);
+    EXPECT_EQ(prompt.Text1->text(), "");
+    EXPECT_TRUE(prompt.isVisible());
+    fails = false;  // the next try checks again
+    Type(prompt.Text1, "Abc1");
+    EXPECT_EQ(unlocked, 1);
+}
+
 TEST_F(UnlockPrompt, NoCheckWhileTheTextIsLongerThanThePassword) {
     prompt.Text1->setText("Abc1x");  // two keys pressed together
     Key(prompt.Text1, Qt::Key_Shift);

@@ -17,10 +17,10 @@
 namespace {
 
 using dialog_test::Box;
+using dialog_test::IsCurrentPassword;
 using dialog_test::Key;
 using dialog_test::Type;
 using dialogs::CVPassWD;
-using dialogs::IsCurrentPassword;
 
 const Box kWrongOld{QString::fromUtf8("正しいパスワードではありません"), "Error Message", 48};
 const Box kReenter{"Reenter New Password.", "Error Message", 48};
@@ -79,6 +79,45 @@ TEST_F(PasswordDialog, ChangeNeedsTheOldPasswordFirst) {
     EnterTwice(QString::fromUtf8("ヨット"), QString::fromUtf8("ヨット"));
     EXPECT_EQ(rec.boxes, std::vector<Box>{kSaved});
     EXPECT_TRUE(IsCurrentPassword(s.Password, QString::fromUtf8("ヨット")));
+}
+
+TEST_F(PasswordDialog, AVerifierThatCannotBeMadeIsNeverSavedAndTheOldPasswordStays) {
+    Open("Abc1");
+    const std::string old = s.Password;
+    dlg->MakeVerifier = [](const std::string&, std::string* why) -> std::optional<std::string> {
+        *why = "The password could not be set: there is not enough memory.";
+        return std::nullopt;
+    };
+    Type(dlg->Text1[0], "Abc1");
+    EnterTwice("new1", "new1");
+    EXPECT_EQ(rec.boxes, (std::vector<Box>{{"The password could not be set: there is not enough "
+                                            "memory.",
+                                            "Error Message", 48}}));
+    EXPECT_EQ(s.Password, old);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->Text1[1]->text(), "");
+    EXPECT_EQ(dlg->focusWidget(), dlg->Text1[1]);
+}
+
+TEST_F(PasswordDialog, AnOldPasswordThatCannotBeCheckedIsNotCalledWrong) {
+    Open("Abc1");
+    dlg->CheckTyped = [](const std::string&) { return settings::PasswordCheck::CouldNotCheck; };
+    Type(dlg->Text1[0], "Abc1");
+    EXPECT_EQ(rec.boxes,
+              (std::vector<Box>{{"The password could not be checked.", "Error Message", 48}}));
+    EXPECT_TRUE(Verifying());
+    EXPECT_EQ(dlg->Text1[0]->text(), "");
+}
+
+TEST_F(PasswordDialog, TheBoxesTakeTheLongestPasswordAndNoMore) {
+    Open("");
+    const QString longest(static_cast<int>(settings::kMaxPasswordChars), QChar(u'\u30e8'));
+    dlg->Text1[1]->setText(longest);
+    dlg->Text1[1]->insert(QStringLiteral("x"));  // one more is refused as it is typed
+    EXPECT_EQ(dlg->Text1[1]->text(), longest);
+    EnterTwice({}, longest);
+    EXPECT_EQ(rec.boxes, std::vector<Box>{kSaved});
+    EXPECT_TRUE(IsCurrentPassword(s.Password, longest));
 }
 
 class WrongOldPassword : public PasswordDialog,

@@ -54,6 +54,12 @@ class BoxRecorder {
     std::vector<Box> boxes;
 };
 
+/// True when `typed` is the current password of `verifier` (checked for sure: not "could not").
+inline bool IsCurrentPassword(const std::string& verifier, const QString& typed) {
+    return settings::IsCurrentPassword(verifier, typed.toUtf8().toStdString()) ==
+           settings::PasswordCheck::Match;
+}
+
 /// The verifier of `plain`, computed once per text for the whole test program.
 inline const std::string& Verifier(const QString& plain) {
     static std::map<QString, std::string> made;
