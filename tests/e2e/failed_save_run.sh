@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The setup dialog on a settings folder that takes no writes (a read-only bind mount in a private
+# mount namespace, so it holds for root too): setting a password and pressing OK must not say
+# "saved" and close. An exclamation box says why, the dialog stays open, the file stays as it was.
+#   failed_save_run.sh CORVANTA SHOT-TOOL [SCREENSHOT.png]
+set -euo pipefail
+bin=$1
+shot=$2
+keep_shot=${3:-}
+source "$(dirname "$0")/lib.sh"
+e2e_setup 1280x720x24
+
+dir=$CORVANTA_WINDIR
+mkdir -p "$dir"
+printf '[Screen Saver:Corvanta]\r\nPWProtected=0\r\nPassword=\r\nCheckMessage=0\r\nMessage=ahoy\r\n' \
+  >"$dir/CONTROL.INI"
+before=$(sha256sum <"$dir/CONTROL.INI")
+
+# Root gets a mount namespace of its own; anyone else a user namespace with one.
+readonly_run() {
+  local as_root=()
+  [[ $(id -u) -eq 0 ]] || as_root=(-r)
+  unshare "${as_root[@]}" -m --propagation private sh -c \
+    'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec "$@"' \
+    sh "$dir" "$@"
+}
+if ! readonly_run true 2>/dev/null; then
+  echo "SKIP: no private mount namespace can be made here"
+  exit 77
+fi
+
+start_corvanta readonly_run "$bin" /c
+wait_for 10 has_window Setup || fail "no setup dialog"
+sleep 0.5
+xdotool key alt+p
+sleep 0.3
+xdotool key alt+s
+wait_for 5 has_window "Password Options" || fail "no password dialog"
+xdotool type sail4fun
+xdotool key Tab
+xdotool type sail4fun
+xdotool key Return
+wait_for 5 has_window Message || fail "no box after the new password"
+xdotool key Return
+wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Password Options\$'" \
+  || fail "the password dialog stayed open"
+xdotool windowfocus "$(window_named Setup)"
+xdotool key Return  # OK
+wait_for 5 has_window "Error Message" || fail "OK on a read-only folder showed no error box"
+[[ -z $keep_shot ]] || "$shot" "$keep_shot"
+alive "$CORVANTA_PID" || fail "the setup dialog closed although nothing was saved"
+xdotool key Return
+wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Error Message\$'" || fail "box stayed"
+has_window Setup || fail "the setup dialog closed although nothing was saved"
+[[ $(sha256sum <"$dir/CONTROL.INI") == "$before" ]] || fail "CONTROL.INI changed: $(cat "$dir/CONTROL.INI")"
+[[ $(ls -A "$dir") == CONTROL.INI ]] || fail "something was left in the folder: $(ls -A "$dir")"
+xdotool key Escape
+wait_for 5 not_alive "$CORVANTA_PID" || fail "Cancel did not end the program"
+echo "1 passed, 0 failed"
