@@ -339,10 +339,17 @@ void frmSaver::WatchTheDesktop() {
             }
             HoldSoon();
         });
-    auto refit = [this] { HoldSoon(); };
-    connect(qApp, &QGuiApplication::screenAdded, this, refit);
-    connect(qApp, &QGuiApplication::screenRemoved, this, refit);
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, refit);
+    // A screen that is added, goes, or changes its size is covered again at once.
+    auto watchScreen = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, [this] { HoldSoon(); });
+    };
+    for (QScreen* screen : QGuiApplication::screens()) watchScreen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watchScreen](QScreen* screen) {
+        watchScreen(screen);
+        HoldSoon();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this] { HoldSoon(); });
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this] { HoldSoon(); });
     holdCheck_.start();
 }
 

@@ -18,6 +18,17 @@ alive "$CORVANTA_PID" || fail "the program ended before its About box closed"
 wait_for 12 not_alive "$CORVANTA_PID" || fail "the program did not end after its About box"
 wait "$CORVANTA_PID" || fail "exit status $?"
 
+# The mouse wheel is a button too: it wakes the saver, and it closes the About box (which by
+# itself stays for eight seconds).
+start_corvanta "$bin"
+wait_for 10 has_window Corvanta || fail "no saver window for the wheel"
+sleep 0.5
+xdotool click 5
+wait_for 5 has_window About || fail "no About box after the wheel"
+eval "$(xdotool getwindowgeometry --shell "$(window_named About)")"
+xdotool mousemove $((X + 5)) $((Y + HEIGHT - 5)) click 4
+wait_for 4 not_alive "$CORVANTA_PID" || fail "the wheel did not close the About box"
+
 ini=$CORVANTA_WINDIR/CONTROL.INI
 expected=$'[Screen Saver:Corvanta]\nPWProtected=0\nPassword=\nCheckMessage=0\nMessage='
 [[ "$(tr -d '\r' <"$ini")" == "$expected" ]] || fail "CONTROL.INI holds: $(cat "$ini")"

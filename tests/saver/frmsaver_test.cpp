@@ -67,6 +67,29 @@ TEST_F(SaverWindowTest, QuitShowsAboutWithTheCursorHiddenThenRestoresItThenEnds)
     EXPECT_EQ(events.size(), 2u);
 }
 
+TEST_F(SaverWindowTest, EveryRunTakesInputOnceOnTheScreenAndAnUnprotectedOneRunsWithout) {
+    grabWorks = false;
+    saver->Timer1.start();
+    saver->PrepareSaverMode();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(saver->surface.get()));
+    EXPECT_EQ(grabs, 1) << "an unprotected run grabs too";
+    EXPECT_TRUE(saver->Timer1.isActive()) << "and runs on without the grab";
+    saver->HoldTheScreen();
+    EXPECT_EQ(grabs, 2) << "and keeps trying";
+    grabWorks = true;
+    saver->HoldTheScreen();
+    saver->HoldTheScreen();
+    EXPECT_EQ(grabs, 3) << "until it has the grab";
+}
+
+TEST_F(SaverWindowTest, HoldingTheScreenPutsAMovedOrResizedWindowBack) {
+    saver->PrepareSaverMode();
+    const QRect full = saver->surface->screen()->geometry();
+    saver->surface->setGeometry(300, 200, 100, 50);
+    saver->HoldTheScreen();
+    EXPECT_EQ(saver->surface->geometry(), full);
+}
+
 TEST_F(SaverWindowTest, ProtectedQuitOnlyShowsThePrompt) {
     settings.PWProtected = 1;
     saver->PrepareSaverMode();
