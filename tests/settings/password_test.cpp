@@ -164,7 +164,7 @@ TEST(Password, TheCurrentPasswordIsTheEmptyTextWhenNoneIsSet) {
 
 // Runs `body` in a child process whose address space is only a little larger than what it maps
 // already, so that the 64 MiB of an Argon2id hash cannot be had. Returns the child's exit code.
-int InChildWithLittleMemory(const std::function<int()>& body) {
+[[maybe_unused]] int InChildWithLittleMemory(const std::function<int()>& body) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         long pages = 0;
