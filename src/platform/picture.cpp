@@ -1,6 +1,7 @@
 #include "platform/picture.h"
 
 #include <QImageReader>
+#include <algorithm>
 
 namespace platform {
 
@@ -12,8 +13,8 @@ namespace {
 // afterwards, since the limit belongs to every reader of the program.
 class AllocationCap {
   public:
-    AllocationCap() : old_(QImageReader::allocationLimit()) {
-        const int megabytes = static_cast<int>((kMaxPicturePixels * 8 + (1 << 20) - 1) >> 20);
+    explicit AllocationCap(qint64 maxPixels) : old_(QImageReader::allocationLimit()) {
+        const int megabytes = static_cast<int>((maxPixels * 8 + (1 << 20) - 1) >> 20);
         if (old_ == 0 || old_ > megabytes) QImageReader::setAllocationLimit(megabytes);
     }
     ~AllocationCap() { QImageReader::setAllocationLimit(old_); }
@@ -24,30 +25,34 @@ class AllocationCap {
     int old_;
 };
 
-}  // namespace
-
-std::optional<QImage> LoadPicture(const QString& path) {
+std::optional<QImage> LoadCapped(const QString& path, qint64 maxPixels) {
     QString native = path;
     native.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QImageReader reader(native);
     reader.setDecideFormatFromContent(true);
     // The header's size costs nothing to read; a picture too large is refused before decoding.
     if (const QSize size = reader.size();
-        size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels) {
+        size.isValid() && qint64(size.width()) * size.height() > maxPixels) {
         return std::nullopt;
     }
-    AllocationCap cap;
+    AllocationCap cap(maxPixels);
     // An icon file may hold several sizes; the reader gives the first, which is what we want.
     QImage image = reader.read();
-    if (image.isNull() || qint64(image.width()) * image.height() > kMaxPicturePixels) {
+    if (image.isNull() || qint64(image.width()) * image.height() > maxPixels) {
         return std::nullopt;
     }
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
+}  // namespace
+
+std::optional<QImage> LoadPicture(const QString& path) {
+    return LoadCapped(path, kMaxPicturePixels);
+}
+
 std::optional<QImage> LoadPicture(const QString& path, int side) {
     if (side <= 0) return std::nullopt;
-    auto picture = LoadPicture(path);
+    auto picture = LoadCapped(path, std::max(kMaxPicturePixels, qint64(side) * side));
     if (!picture) return std::nullopt;
     return StretchPicture(*picture, side);
 }

@@ -17,7 +17,9 @@ inline constexpr qint64 kMaxPicturePixels = 1024 * 1024;
 std::optional<QImage> LoadPicture(const QString& path);
 
 /// The same, stretched to `side` x `side` pixels without blurring (nearest neighbour), so only
-/// the stretched picture stays in memory. Nothing when `side` is not positive.
+/// the stretched picture stays in memory. Nothing when `side` is not positive. A picture is read
+/// at up to the size it is shown: the cap is kMaxPicturePixels, or side x side when that is
+/// more, since the stretched picture costs as much anyway.
 std::optional<QImage> LoadPicture(const QString& path, int side);
 
 /// `image` stretched to `size` x `size` pixels without blurring (nearest neighbour).

@@ -1,25 +1,22 @@
 #include "saver/surfaces.h"
 
-#include <QBitmap>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <array>
+#include <cstdio>
 
 #include "platform/picture.h"
+#include "platform/shape.h"
 
 namespace saver {
 
 Sprite MakeSprite(const QImage& picture, int side) {
     Sprite s;
     s.image = platform::StretchPicture(picture, side);
-    if (s.image.isNull()) return s;
-    if (s.image.hasAlphaChannel()) {
-        s.shape = QRegion(QBitmap::fromImage(s.image.createAlphaMask()));
-    } else {
-        s.shape = QRegion(0, 0, side, side);
-    }
+    s.mask = platform::OpaqueMask(s.image);
     return s;
 }
 
@@ -75,13 +72,37 @@ void PictureWindow::SetSprite(const Sprite* sprite) {
     sprite_ = sprite;
     if (!sprite_ || sprite_->image.isNull()) return;
     if (size() != sprite_->image.size()) resize(sprite_->image.size());
-    setMask(sprite_->shape);
+    ApplyShape();
     update();
+}
+
+void PictureWindow::ApplyShape() {
+    if (!handle() || !sprite_ || sprite_->image.isNull()) return;
+    if (platform::SetWindowShape(this, sprite_->mask)) return;
+    // The picture still shows, as a square rather than in an earlier picture's shape; say so once
+    // rather than at every change of sail.
+    platform::SetWindowShape(this, QImage());
+    static bool told = false;
+    if (!told) {
+        std::fputs("corvanta: cannot shape a craft picture; it shows as a square.\n", stderr);
+        told = true;
+    }
 }
 
 void PictureWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (sprite_) p.drawImage(0, 0, sprite_->image);
+}
+
+bool PictureWindow::event(QEvent* event) {
+    const bool handled = QRasterWindow::event(event);
+    // A sprite set before the native window existed gets its shape now.
+    if (event->type() == QEvent::PlatformSurface &&
+        static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceCreated) {
+        ApplyShape();
+    }
+    return handled;
 }
 
 ShoutWindow::ShoutWindow(QWindow* parent) : QRasterWindow(parent), colour_(Qt::white) {

@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QImage>
 #include <QRasterWindow>
-#include <QRegion>
 #include <QString>
 #include <QWindow>
 #include <functional>
@@ -18,7 +17,9 @@ namespace saver {
 /// A picture ready to show: stretched to its size, with the shape of its opaque pixels.
 struct Sprite {
     QImage image;
-    QRegion shape;
+    /// The opaque pixels as a 1-bit mask (see platform::OpaqueMask); null when the picture has
+    /// no transparency and its window needs no shape.
+    QImage mask;
 };
 
 /// `picture` stretched to `side` x `side` without blurring, shaped by its transparency.
@@ -55,17 +56,22 @@ class SaverSurface : public QWindow {
 };
 
 /// One craft picture: a child window of the saver surface, shaped like its sprite. Mouse input
-/// over it is swallowed, as the saver's own area alone ends the run.
+/// over its opaque pixels is swallowed, as the saver's own area alone ends the run; over its
+/// transparent ones it goes to the window beneath.
 class PictureWindow : public QRasterWindow {
   public:
     explicit PictureWindow(QWindow* parent);
-    /// Shows `sprite` (which must outlive its use here); repaints only when it changes.
+    /// Shows `sprite` (which must outlive its use here); repaints and reshapes only when it
+    /// changes. A window not yet created takes the shape when it is.
     void SetSprite(const Sprite* sprite);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
+    void ApplyShape();
+
     const Sprite* sprite_ = nullptr;
 };
 

@@ -39,6 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(IconPath(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
+    // As the saver reads an icon file: at the size it is shown.
+    if (platform::LoadPicture(QString::fromStdString(IconPath()), 32)) {
+        // fine; the unstretched read below checks the rest
+    }
     const auto picture = platform::LoadPicture(QString::fromStdString(IconPath()));
     if (!picture) return 0;
     if (picture->isNull()) FuzzFail("LoadPicture gave an empty picture");
@@ -47,9 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (sprite.image.width() != side || sprite.image.height() != side) {
             FuzzFail("the sprite is not of the asked size");
         }
-        if (!QRect(0, 0, side, side).contains(sprite.shape.boundingRect()) &&
-            !sprite.shape.isEmpty()) {
-            FuzzFail("the sprite's shape reaches outside it");
+        if (!sprite.mask.isNull() && sprite.mask.size() != sprite.image.size()) {
+            FuzzFail("the sprite's shape is not of the sprite's size");
         }
     }
     return 0;

@@ -120,6 +120,11 @@ TEST(Pictures, AFileTooLargeToReadIsSkipped) {
     const auto inside = platform::LoadPicture(dir.filePath("inside.ICO"));
     ASSERT_TRUE(inside.has_value()) << "a picture inside an icon file, within the limit";
     EXPECT_EQ(inside->size(), QSize(300, 300));
+    // A picture shown at a large size may be read at up to that size, and no larger.
+    const auto shownLarge = platform::LoadPicture(dir.filePath("just-over.ICO"), 1100);
+    ASSERT_TRUE(shownLarge.has_value());
+    EXPECT_EQ(shownLarge->size(), QSize(1100, 1100));
+    EXPECT_FALSE(platform::LoadPicture(dir.filePath("huge-png.ICO"), 2048).has_value());
     EXPECT_EQ(QImageReader::allocationLimit(), limit) << "every other reader keeps its limit";
 }
 

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The largest craft (Scale=64, 2048 x 2048 pixels) with sails of the finest transparency, a
+# checkerboard of single pixels: the saver keeps running, its craft are seen and shaped pixel by
+# pixel, and the pointer finds a craft only over its opaque pixels. (The X server then spends
+# seconds repainting the water under each move of such a craft, so the run is slow to answer; an
+# About box that ends it is not waited for here.)
+set -euo pipefail
+bin=$1
+shot=$2
+tools=$(dirname "$shot")
+source "$(dirname "$0")/lib.sh"
+e2e_setup 1280x720x24
+
+side=2048
+mkdir -p "$CORVANTA_WINDIR"
+for n in 1 2 3 4 5 6 7 8; do
+  "$tools/corvanta-checker" write "$CORVANTA_WINDIR/CORVA$n.ICO" "$side" || fail "no icon $n"
+done
+printf '[Screen Saver:Corvanta]\r\nScale=64\r\n' >"$CORVANTA_WINDIR/CONTROL.INI"
+
+start_corvanta "$bin"
+wait_for 10 has_window Corvanta || fail "no saver window"
+saver=$(window_named Corvanta)
+sleep 3
+alive "$CORVANTA_PID" || fail "the program ended: $(cat "$E2E_TMP/corvanta.err")"
+has_window Corvanta || fail "the saver window is gone"
+
+"$shot" "$E2E_TMP/shot.png"
+seen=$("$tools/corvanta-checker" count "$E2E_TMP/shot.png")
+(( seen > 0 )) || fail "no craft on the screen"
+
+# Both yachts carry the checkerboard: half of their pixels, each on its own, make the shape.
+"$tools/corvanta-xshape" shapes "$saver" >"$E2E_TMP/shapes.txt"
+yachts=$(grep -c "^0x[0-9a-f]* ${side}x${side} shaped $((side * side / 2))\$" "$E2E_TMP/shapes.txt" || true)
+(( yachts >= 2 )) || fail "the yachts are not shaped like their sails: $(cat "$E2E_TMP/shapes.txt")"
+"$tools/corvanta-xshape" pointer "$saver" >"$E2E_TMP/pointer.txt" \
+  || fail "the pointer does not follow the shapes: $(cat "$E2E_TMP/pointer.txt")"
+
+sleep 1
+alive "$CORVANTA_PID" || fail "the program ended: $(cat "$E2E_TMP/corvanta.err")"
+has_window Corvanta || fail "the saver window is gone"
+if grep -Ei "xcb error|connection broke|length|cannot shape" "$E2E_TMP/corvanta.err"; then
+  fail "the X server refused a request"
+fi
+echo "1 passed, 0 failed"

@@ -1,0 +1,53 @@
+// Craft sprites and their windows on the offscreen platform: the shape follows the picture's
+// transparency, also for a window created after its sprite was set.
+#include "saver/surfaces.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRegion>
+#include <QWindow>
+
+namespace {
+
+// A 2 x 2 picture with its top-left pixel transparent.
+QImage Notched() {
+    QImage picture(2, 2, QImage::Format_ARGB32);
+    picture.fill(0xFF0000FF);
+    picture.setPixel(0, 0, 0);
+    return picture;
+}
+
+TEST(Sprites, MaskFollowsTheStretchedPicture) {
+    const saver::Sprite sprite = saver::MakeSprite(Notched(), 4);
+    ASSERT_EQ(sprite.image.size(), QSize(4, 4));
+    ASSERT_EQ(sprite.mask.size(), QSize(4, 4));
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(sprite.mask.pixelIndex(x, y), x >= 2 || y >= 2);
+    }
+    QImage opaque(2, 2, QImage::Format_ARGB32);
+    opaque.fill(0xFF00FF00);
+    EXPECT_TRUE(saver::MakeSprite(opaque, 4).mask.isNull());
+    EXPECT_TRUE(saver::MakeSprite(Notched(), 0).mask.isNull());
+}
+
+TEST(PictureWindows, TakeTheShapeOfTheirSpriteAlsoWhenCreatedLater) {
+    QWindow surface;
+    saver::PictureWindow window(&surface);
+    const saver::Sprite notched = saver::MakeSprite(Notched(), 4);
+    window.SetSprite(&notched);
+    EXPECT_FALSE(window.handle());
+    window.create();
+    const QRegion expected = QRegion(0, 0, 4, 4) - QRegion(0, 0, 2, 2);
+    EXPECT_EQ(window.mask(), expected);
+
+    QImage opaque(2, 2, QImage::Format_ARGB32);
+    opaque.fill(0xFF00FF00);
+    const saver::Sprite square = saver::MakeSprite(opaque, 4);
+    window.SetSprite(&square);
+    EXPECT_TRUE(window.mask().isEmpty());
+    window.SetSprite(&notched);
+    EXPECT_EQ(window.mask(), expected);
+}
+
+}  // namespace
