@@ -1,6 +1,7 @@
 #include "saver/startup.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <cstdio>
@@ -48,20 +49,29 @@ SaverRun::SaverRun(settings::Settings& settings, race::RandomSource& random,
     : window(settings, random, desktop), settings_(settings), desktop_(desktop) {
     window.ShowAboutBox = [this] {
         dialogs::frmAbout about(desktop_);
-        // Over the saver no window manager hands out the focus; the box takes it, so that a key
-        // closes it rather than going to the saver window beneath.
-        about.setWindowModality(Qt::ApplicationModal);
+        about_ = &about;
+        // Over the saver no window manager hands out the focus; the box takes it. It waits here
+        // until it closes, as a modal box would, but leaves the saver window unblocked: a key
+        // that lands there (another program took the focus for a moment) closes the box too.
+        QEventLoop wait;
+        QObject::connect(&about, &QDialog::finished, &wait, &QEventLoop::quit);
         about.show();
         about.activateWindow();
-        about.exec();
+        wait.exec();
+        about_ = nullptr;
     };
     window.ShowUnlockPrompt = [this] { ShowUnlockPrompt(); };
-    window.ForwardKey = [this](QKeyEvent* event) { return KeyForThePrompt(event); };
+    window.ForwardKey = [this](QKeyEvent* event) { return KeyForOurDialog(event); };
 }
 
-// A key can reach the saver window while the prompt is open: another program or a window manager
-// took the focus for a moment. It belongs in the prompt, and the focus goes back there.
-bool SaverRun::KeyForThePrompt(QKeyEvent* event) {
+// A key can reach the saver window while one of our dialogs is open: another program or a window
+// manager took the focus for a moment. It belongs to that dialog, and the focus goes back there.
+bool SaverRun::KeyForOurDialog(QKeyEvent* event) {
+    if (about_) {
+        // Any key closes the About box.
+        if (event->type() == QEvent::KeyPress) about_->Form_KeyDown();
+        return true;
+    }
     if (!prompt_ || !prompt_->isVisible()) return false;
     // While a message box of the prompt is up, keys belong to nobody behind it.
     if (QApplication::activeModalWidget()) return true;

@@ -15,7 +15,8 @@ class QKeyEvent;
 
 namespace dialogs {
 class CVInput;
-}
+class frmAbout;
+}  // namespace dialogs
 namespace platform {
 class Desktop;
 }
@@ -63,11 +64,12 @@ class SaverRun {
 
   private:
     void ShowUnlockPrompt();
-    bool KeyForThePrompt(QKeyEvent* event);
+    bool KeyForOurDialog(QKeyEvent* event);
 
     settings::Settings& settings_;
     platform::Desktop& desktop_;
     std::unique_ptr<dialogs::CVInput> prompt_;
+    dialogs::frmAbout* about_ = nullptr;  ///< the About box while it is up
 };
 
 /// The whole program; returns its exit status.

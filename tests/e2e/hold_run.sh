@@ -49,13 +49,9 @@ start_probe() {
   pids+=($!)
   wait_for 5 has_window "probe-$1" || fail "no probe-$1 window"
 }
-area_is_black() {
-  "$shot" "$E2E_TMP/now.png" 20 20 200 200
-  local mean
-  mean=$("$shot" --mean "$E2E_TMP/now.png")
-  # The probe windows are white; a passing craft covers only a few per cent of the area.
-  awk -v m="$mean" 'BEGIN { exit !(m < 0.2) }'
-}
+# Within a second, a look at the probe's area finds it dark. The probe windows are white; a passing
+# craft covers only a few per cent of the area.
+area_is_black() { "$xprobe" dark 20 20 200 200; }
 keys_reach_probe() {
   local before
   before=$(wc -l <"$PROBE_LOG")
@@ -67,8 +63,9 @@ keys_reach_probe() {
 }
 saver_window() { xdotool search --onlyvisible --name '^Corvanta$' | head -n 1; }
 
-[[ $wm == openbox ]] && start_wm
+# The probe is there before the window manager starts, as the windows of a desktop are.
 [[ $row == new-window ]] || start_probe window
+[[ $wm == openbox ]] && start_wm
 if [[ $protected == yes ]]; then
   "$tools/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
 fi
@@ -117,9 +114,9 @@ case $row in
 esac
 
 wait_for 1 "$xprobe" grab || fail "$row: another client could grab the keyboard"
-wait_for 1 area_is_black || fail "$row: probe-$kind shows through the saver"
+area_is_black || fail "$row: probe-$kind shows through the saver"
 ! keys_reach_probe "$kind" || fail "$row: keys reached probe-$kind"
 alive "$CORVANTA_PID" || fail "$row: the protected run ended"
 "$xprobe" grab >/dev/null || fail "$row: the grab was lost after the keys"
-wait_for 1 area_is_black || fail "$row: probe-$kind shows through the saver after the keys"
+area_is_black || fail "$row: probe-$kind shows through the saver after the keys"
 echo "1 passed, 0 failed"

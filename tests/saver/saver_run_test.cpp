@@ -23,6 +23,15 @@ namespace {
 
 constexpr int kHung = 99;
 
+dialogs::frmAbout* VisibleAboutBox() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* about = qobject_cast<dialogs::frmAbout*>(w); about && about->isVisible()) {
+            return about;
+        }
+    }
+    return nullptr;
+}
+
 class SaverRunTest : public ::testing::Test {
   protected:
     SaverRunTest() {
@@ -44,7 +53,7 @@ class SaverRunTest : public ::testing::Test {
     void CloseTheAboutBoxWhenItShows() {
         auto* poll = new QTimer(qApp);
         QObject::connect(poll, &QTimer::timeout, [this, poll] {
-            auto* about = qobject_cast<dialogs::frmAbout*>(QApplication::activeModalWidget());
+            dialogs::frmAbout* about = VisibleAboutBox();
             if (!about) return;
             aboutShown = true;
             cursorWhileAbout = rec.desktop.Cursor().Count();
@@ -73,6 +82,22 @@ TEST_F(SaverRunTest, UnprotectedRunEndsThroughTheAboutBoxWithTheCursorGivenBack)
     EXPECT_EQ(cursorWhileAbout, -1) << "the cursor stays hidden while the About box is up";
     EXPECT_EQ(rec.desktop.Cursor().Count(), 0);
     EXPECT_EQ(run.Prompt(), nullptr) << "an unprotected run never makes the prompt";
+}
+
+TEST_F(SaverRunTest, AKeyThatLandsOnTheSaverWindowClosesTheAboutBox) {
+    bool closedByTheKey = false;
+    const int status = Exec({[&] {
+        QTimer::singleShot(50, qApp, [&] {
+            dialogs::frmAbout* about = VisibleAboutBox();
+            ASSERT_TRUE(about);
+            about->Timer1->stop();                           // so that only the key can close it
+            QTest::keyClick(run.window.surface.get(), 'x');  // not to the box: to the window
+            closedByTheKey = VisibleAboutBox() == nullptr;
+        });
+        run.window.Form_KeyDown();
+    }});
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(closedByTheKey);
 }
 
 TEST_F(SaverRunTest, ProtectedRunKeepsOnePromptAndEndsOnlyWithThePassword) {

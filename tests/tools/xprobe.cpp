@@ -9,6 +9,9 @@
 //                                         focus every 100 ms
 //   corvanta-xprobe window X Y W H        maps a plain window named "probe-window"
 // Every window counts the keys it gets in $PROBE_LOG (one line a key press).
+//   corvanta-xprobe dark X Y W H          exit 0 as soon as that area of the screen is dark (a mean
+//                                         brightness below 0.2), looking every 20 ms for up to a
+//                                         second; else 1
 // The windows run until the tool is killed.
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -69,6 +72,24 @@ void CountKeys(xcb_connection_t* conn) {
     }
 }
 
+// The area's mean brightness, 0 to 1, from one GetImage of the root window (24 or 32 bits a pixel).
+double Brightness(xcb_connection_t* conn, const xcb_screen_t* screen, char** geometry) {
+    const auto x = static_cast<std::int16_t>(std::atoi(geometry[0]));
+    const auto y = static_cast<std::int16_t>(std::atoi(geometry[1]));
+    const auto w = static_cast<std::uint16_t>(std::atoi(geometry[2]));
+    const auto h = static_cast<std::uint16_t>(std::atoi(geometry[3]));
+    auto* reply = xcb_get_image_reply(
+        conn, xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, x, y, w, h, ~0u),
+        nullptr);
+    if (!reply) return 1;
+    const std::uint8_t* data = xcb_get_image_data(reply);
+    const int length = xcb_get_image_data_length(reply);
+    double sum = 0;
+    for (int i = 0; i + 3 < length; i += 4) sum += (data[i] + data[i + 1] + data[i + 2]) / 765.0;
+    std::free(reply);
+    return length >= 4 ? sum / (length / 4) : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,15 +97,23 @@ int main(int argc, char** argv) {
     const bool window =
         (mode == "override" || mode == "raiser" || mode == "thief" || mode == "window") &&
         argc == 6;
-    if (mode != "grab" && !window) {
+    const bool dark = mode == "dark" && argc == 6;
+    if (mode != "grab" && !window && !dark) {
         std::fprintf(stderr,
-                     "usage: corvanta-xprobe grab | override|raiser|thief|window X Y W H\n");
+                     "usage: corvanta-xprobe grab | override|raiser|thief|window|dark X Y W H\n");
         return 2;
     }
     xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(conn)) return 3;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
     if (mode == "grab") return Grab(conn, screen->root);
+    if (dark) {
+        for (int look = 0; look < 50; ++look) {
+            if (Brightness(conn, screen, argv + 2) < 0.2) return 0;
+            usleep(20000);
+        }
+        return 1;
+    }
 
     const std::string name = "probe-" + mode;
     const xcb_window_t w = MakeWindow(conn, screen, argv + 2, mode == "override", name.c_str());
