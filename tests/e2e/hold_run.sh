@@ -113,7 +113,7 @@ case $row in
     ;;
 esac
 
-wait_for 1 "$xprobe" grab || fail "$row: another client could grab the keyboard"
+"$xprobe" grabbed >/dev/null || fail "$row: another client could grab the keyboard"
 area_is_black || fail "$row: probe-$kind shows through the saver"
 ! keys_reach_probe "$kind" || fail "$row: keys reached probe-$kind"
 alive "$CORVANTA_PID" || fail "$row: the protected run ended"

@@ -1,6 +1,7 @@
 // Test tool: another X client, as a desktop has many, for the end-to-end tests of a saver run.
 //   corvanta-xprobe grab                  exit 0 when the keyboard is grabbed by someone else
 //                                         (our XGrabKeyboard fails with AlreadyGrabbed), else 1
+//   corvanta-xprobe grabbed               the same, trying every 20 ms for up to a second
 //   corvanta-xprobe override X Y W H      maps an override-redirect window (as pop-ups and
 //                                         notifications are) named "probe-override" and stays
 //   corvanta-xprobe raiser X Y W H        maps a window named "probe-raiser" that raises itself
@@ -98,15 +99,23 @@ int main(int argc, char** argv) {
         (mode == "override" || mode == "raiser" || mode == "thief" || mode == "window") &&
         argc == 6;
     const bool dark = mode == "dark" && argc == 6;
-    if (mode != "grab" && !window && !dark) {
-        std::fprintf(stderr,
-                     "usage: corvanta-xprobe grab | override|raiser|thief|window|dark X Y W H\n");
+    if (mode != "grab" && mode != "grabbed" && !window && !dark) {
+        std::fprintf(
+            stderr,
+            "usage: corvanta-xprobe grab|grabbed | override|raiser|thief|window|dark X Y W H\n");
         return 2;
     }
     xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(conn)) return 3;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
     if (mode == "grab") return Grab(conn, screen->root);
+    if (mode == "grabbed") {
+        for (int look = 0; look < 50; ++look) {
+            if (Grab(conn, screen->root) == 0) return 0;
+            usleep(20000);
+        }
+        return 1;
+    }
     if (dark) {
         for (int look = 0; look < 50; ++look) {
             if (Brightness(conn, screen, argv + 2) < 0.2) return 0;
