@@ -2,7 +2,6 @@
 
 #include <QLatin1String>
 
-#include "saver/startup.h"
 
 namespace saver {
 
@@ -41,6 +40,8 @@ QString OptionName(const QString& arg) {
     return {};
 }
 }  // namespace
+
+QString ArgumentText(const QStringList& arguments) { return arguments.join(QLatin1Char(' ')); }
 
 std::optional<std::uint32_t> ParseWindowId(const QString& text) {
     QString digits = text;

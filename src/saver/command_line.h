@@ -46,6 +46,10 @@ struct CommandLine {
     QString error;                   ///< Error: one line, starting "corvanta: "
 };
 
+/// The argument text: the command-line arguments (without the program name) joined by single
+/// blanks.
+QString ArgumentText(const QStringList& arguments);
+
 /// Reads `arguments` (without the program name). `hostWindow` is the value of
 /// XSCREENSAVER_WINDOW, null or empty when it is not set.
 CommandLine ParseCommandLine(const QStringList& arguments, const QString& hostWindow = {});
