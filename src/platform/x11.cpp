@@ -339,8 +339,8 @@ ForeignWindowWatch::ForeignWindowWatch(WId window, Resized resized, Destroyed de
     }
     width_ = geometry->width;
     height_ = geometry->height;
-    filter_ = std::make_unique<Filter>(id, std::move(resized), std::move(destroyed), width_,
-                                       height_);
+    filter_ =
+        std::make_unique<Filter>(id, std::move(resized), std::move(destroyed), width_, height_);
     qApp->installNativeEventFilter(filter_.get());
 }
 

@@ -2,7 +2,6 @@
 
 #include <QLatin1String>
 
-
 namespace saver {
 
 namespace {

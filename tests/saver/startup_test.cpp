@@ -51,7 +51,8 @@ TEST(StartUp, ASecondCopyEndsAtOnceWithoutReadingSettings) {
         ASSERT_TRUE(first.TryLock());
         platform::InstanceLock second(folder);
         settings::Settings s;
-        EXPECT_EQ(saver::StartUp(saver::ParseCommandLine(args), second, s), saver::Outcome::EndedAtOnce);
+        EXPECT_EQ(saver::StartUp(saver::ParseCommandLine(args), second, s),
+                  saver::Outcome::EndedAtOnce);
         EXPECT_FALSE(dir.exists()) << "a second copy must not touch CONTROL.INI";
     }
 }
@@ -101,8 +102,9 @@ TEST(StartUp, ScaleAndMessageFromTheCommandLineAreForThisRunOnly) {
     for (const char* hostWindow : {"", "0x400001"}) {
         SCOPED_TRACE(hostWindow);
         TempWinDir dir;
-        dir.write("[Screen Saver:Corvanta]\nPWProtected=0\nCheckMessage=0\nMessage=Old\n"
-                  "Scale=1\n");
+        dir.write(
+            "[Screen Saver:Corvanta]\nPWProtected=0\nCheckMessage=0\nMessage=Old\n"
+            "Scale=1\n");
         const std::string before = dir.read();
         platform::InstanceLock lock(QString::fromStdString(dir.path().string()));
         settings::Settings s;
