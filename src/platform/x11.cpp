@@ -9,7 +9,9 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -238,6 +240,112 @@ TopLevelWatch::TopLevelWatch(Handler handler)
 
 TopLevelWatch::~TopLevelWatch() {
     if (qApp) qApp->removeNativeEventFilter(filter_.get());
+}
+
+WId RootWindow() {
+    xcb_connection_t* conn = X11Connection();
+    if (!conn) return 0;
+    return xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
+}
+
+class ForeignWindowWatch::Filter : public QAbstractNativeEventFilter {
+  public:
+    Filter(xcb_window_t window, Resized resized, Destroyed destroyed, int width, int height)
+        : window_(window),
+          resized_(std::move(resized)),
+          destroyed_(std::move(destroyed)),
+          width_(width),
+          height_(height) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || gone_) return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & ~0x80) {
+            case XCB_CONFIGURE_NOTIFY: {
+                const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+                if (e->event != window_ || e->window != window_) break;
+                if (e->width == width_ && e->height == height_) break;  // a move or restack
+                width_ = e->width;
+                height_ = e->height;
+                if (resized_) resized_(width_, height_);
+                break;
+            }
+            case XCB_DESTROY_NOTIFY: {
+                const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+                if (e->window != window_) break;
+                gone_ = true;
+                if (destroyed_) destroyed_();
+                break;
+            }
+            default:
+                break;
+        }
+        return false;  // Qt handles every event as before
+    }
+
+  private:
+    xcb_window_t window_;
+    Resized resized_;
+    Destroyed destroyed_;
+    int width_;
+    int height_;
+    bool gone_ = false;
+};
+
+ForeignWindowWatch::ForeignWindowWatch(WId window, Resized resized, Destroyed destroyed) {
+    xcb_connection_t* conn = X11Connection();
+    if (!conn) {
+        problem_ = "a host's window needs an X server, and this is not one.";
+        return;
+    }
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(window));
+    const auto id = static_cast<xcb_window_t>(window);
+    if (id != window) {
+        problem_ = std::string("there is no window ") + hex + ".";
+        return;
+    }
+    // Every request here takes its error itself, so a window that does not exist gives us an
+    // answer rather than an error message from Qt's event handling.
+    xcb_generic_error_t* error = nullptr;
+    Reply<xcb_get_window_attributes_reply_t> attrs(
+        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, id), &error));
+    std::free(error);
+    if (!attrs) {
+        problem_ = std::string("there is no window ") + hex + ".";
+        return;
+    }
+    if (attrs->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT) {
+        problem_ = std::string("the window ") + hex + " is for input only and cannot be drawn in.";
+        return;
+    }
+    // Our own event mask on another client's window: add structure events to what Qt asked.
+    const std::uint32_t mask = attrs->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    error = xcb_request_check(
+        conn, xcb_change_window_attributes_checked(conn, id, XCB_CW_EVENT_MASK, &mask));
+    if (error) {
+        std::free(error);
+        problem_ = std::string("there is no window ") + hex + ".";
+        return;
+    }
+    // Asked after the events were selected, so no resize between the two is missed.
+    error = nullptr;
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(conn, xcb_get_geometry(conn, id), &error));
+    std::free(error);
+    if (!geometry) {
+        problem_ = std::string("there is no window ") + hex + ".";
+        return;
+    }
+    width_ = geometry->width;
+    height_ = geometry->height;
+    filter_ =
+        std::make_unique<Filter>(id, std::move(resized), std::move(destroyed), width_, height_);
+    qApp->installNativeEventFilter(filter_.get());
+}
+
+ForeignWindowWatch::~ForeignWindowWatch() {
+    if (filter_ && qApp) qApp->removeNativeEventFilter(filter_.get());
 }
 
 }  // namespace platform

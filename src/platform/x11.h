@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QWindow;
@@ -67,6 +68,38 @@ class TopLevelWatch {
   private:
     class Filter;
     std::unique_ptr<Filter> filter_;
+};
+
+/// The root window of the application's default X screen; 0 off X11.
+WId RootWindow();
+
+/// A window of another program that we draw into (a screen-saver host's). Qt does not follow
+/// such a window, so this asks the X server for its structure events on the application's own
+/// connection and reports its size changes and its end, on the Qt thread. Sizes are the X
+/// server's, in device pixels.
+class ForeignWindowWatch {
+  public:
+    using Resized = std::function<void(int width, int height)>;
+    using Destroyed = std::function<void()>;
+    /// Checks `window` at once: see Problem().
+    ForeignWindowWatch(WId window, Resized resized, Destroyed destroyed);
+    ~ForeignWindowWatch();
+    ForeignWindowWatch(const ForeignWindowWatch&) = delete;
+    ForeignWindowWatch& operator=(const ForeignWindowWatch&) = delete;
+
+    /// Empty when the window can be drawn into; else why not, as the end of a sentence ("there
+    /// is no window 0x1234."). Nothing is reported for a window with a problem.
+    const std::string& Problem() const { return problem_; }
+    /// The window's size when the watch began.
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+  private:
+    class Filter;
+    std::unique_ptr<Filter> filter_;
+    std::string problem_;
+    int width_ = 0;
+    int height_ = 0;
 };
 
 }  // namespace platform

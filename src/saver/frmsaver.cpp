@@ -39,6 +39,13 @@ void MakeTopmost(platform::Desktop& desktop, QWindow* window) {
 
 QRect ShoutBoxDesign() { return platform::TwipsRect(1080, 2100, 2832, 372); }
 
+double HostScale(double scale, QSize window, QSize screen) {
+    if (screen.isEmpty()) return scale;
+    const double share = std::min(static_cast<double>(window.width()) / screen.width(),
+                                  static_cast<double>(window.height()) / screen.height());
+    return scale * std::clamp(share, 0.0, 1.0);
+}
+
 int CraftSideFor(double scale) {
     const double side = std::nearbyint(race::kCraftSide * scale);
     if (!std::isfinite(side)) return 0;
@@ -71,6 +78,9 @@ frmSaver::~frmSaver() {
     // Also when the loop ended some other way (a signal): give back what the run took.
     if (!released_ && grabbed_) platform::ReleaseInput();
     if (!ending_) settings::RestoreCursor(desktop_.Cursor(), CursorHideCount);
+    // In a host's window the surface is a child of the host's QWindow, which would delete it
+    // again: it goes first.
+    surface.reset();
 }
 
 void frmSaver::BuildControls() {
@@ -146,6 +156,63 @@ void frmSaver::PrepareSaverMode() {
     surface->requestActivate();
     settings::HideCursor(desktop_.Cursor(), CursorHideCount);
     WatchTheDesktop();
+}
+
+bool frmSaver::PrepareHostMode(WId host, std::string& why) {
+    if (host == 0) host = platform::RootWindow();
+    auto watch = std::make_unique<platform::ForeignWindowWatch>(
+        host, [this](int width, int height) { HostResized(width, height); },
+        [this] { EndRun(0, false); });
+    if (!watch->Problem().empty()) {
+        why = watch->Problem();
+        return false;
+    }
+    hostWatch_ = std::move(watch);
+    // The host owns input, the cursor and the lock: no input of ours ends the run, and a stored
+    // protection means nothing here.
+    surface->onKeyDown = nullptr;
+    surface->onKeyEvent = nullptr;
+    surface->onMouseDown = nullptr;
+    surface->onMouseMove = nullptr;
+    surface->unsetCursor();
+    settings_.PWProtected = 0;
+    if (settings_.Message.empty()) settings_.CheckMessage = 0;
+    hostWindow_.reset(QWindow::fromWinId(host));
+    surface->setParent(hostWindow_.get());
+    HostResized(hostWatch_->Width(), hostWatch_->Height());
+    // The X server paints the background; the program never does.
+    surface->create();
+    platform::PaintBlackByServer(surface.get());
+    surface->show();
+    return true;
+}
+
+void frmSaver::HostResized(int width, int height) {
+    // X's sizes are device pixels; the window's, logical ones. The last part-pixel is covered too.
+    const double ratio = surface->devicePixelRatio() > 0 ? surface->devicePixelRatio() : 1.0;
+    const QSize size(std::max(1, static_cast<int>(std::ceil(width / ratio))),
+                     std::max(1, static_cast<int>(std::ceil(height / ratio))));
+    surface->setGeometry(QRect(QPoint(0, 0), size));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    SetCraftScale(HostScale(settings_.Scale, size, screen ? screen->size() : QSize()));
+}
+
+// The race and the pictures at another craft scale. The pictures are made anew from their
+// sources, so a window that grows again gets crisp craft, not small ones stretched.
+void frmSaver::SetCraftScale(double scale) {
+    race.Scale = scale;
+    const int side = CraftSideFor(scale);
+    if (side == craftSide_ && sails_[0][0].image.size() == QSize(side, side)) return;
+    craftSide_ = side;
+    LoadBuiltInPictures();
+    LoadSailIcons();
+    BuildSprites();
+    // Each craft shows again at its next tick, in its new size.
+    for (std::size_t i = 0; i < Image2.size(); ++i) {
+        Image2[i]->SetSprite(nullptr);
+        Image2[i]->hide();
+        onScreen_[i] = false;
+    }
 }
 
 void frmSaver::ShowFullScreen(SaverSurface& window) {
@@ -284,6 +351,7 @@ void frmSaver::ShowShoutIfNew() {
 QRect frmSaver::Water() const { return QRect(QPoint(0, 0), surface->size()); }
 
 void frmSaver::QuitSaver() {
+    if (InHost()) return;  // the host alone ends a run in its window
     if (settings_.PWProtected != 0) {
         ShowUnlockPrompt();
         return;
@@ -294,6 +362,7 @@ void frmSaver::QuitSaver() {
 void frmSaver::EndRunThroughAbout() { EndRun(0, true); }
 
 bool frmSaver::CloseFromOutside() {
+    if (InHost()) return false;
     // While protected, only the password ends the run.
     if (settings_.PWProtected != 0) return false;
     EndRun(0, false);

@@ -6,11 +6,13 @@
 #include <QImage>
 #include <QObject>
 #include <QRect>
+#include <QSize>
 #include <QTimer>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "assets/assets.h"
@@ -21,6 +23,7 @@
 
 namespace platform {
 class Desktop;
+class ForeignWindowWatch;
 class TopLevelWatch;
 }  // namespace platform
 
@@ -37,6 +40,19 @@ class frmSaver : public QObject {
     /// The saver-mode steps of start-up: topmost, the message fallback, the optional sail icons
     /// from the Windows directory, the craft size, full screen, the hidden cursor.
     void PrepareSaverMode();
+
+    /// The start of a run inside `host`, a window of a screen-saver host (0: the root window),
+    /// in place of PrepareSaverMode. The race is drawn into a child of that window, which it
+    /// follows in size; the host owns input, the cursor and the lock, so nothing of ours ends the
+    /// run and nothing is grabbed or held. The run ends when the window is destroyed. Returns
+    /// false, with `why` (the end of a sentence), when the window cannot be drawn into; nothing
+    /// is shown then.
+    bool PrepareHostMode(WId host, std::string& why);
+    /// True once PrepareHostMode succeeded.
+    bool InHost() const { return hostWindow_ != nullptr; }
+    /// The host's window is now `width` x `height` device pixels: the saver window takes its
+    /// size in logical pixels, and the craft their size for it (see HostScale).
+    void HostResized(int width, int height);
 
     // Input on the saver window (and on the covers of other screens).
     void Form_KeyDown();
@@ -110,6 +126,7 @@ class frmSaver : public QObject {
     void StopTimers();
     void LoadSailIcons();
     void BuildSprites();
+    void SetCraftScale(double scale);
     void ShowCraft(int i);
     void ShowShoutIfNew();
     void CoverOtherScreens();
@@ -141,6 +158,8 @@ class frmSaver : public QObject {
     bool holdPending_ = false;
     std::vector<WId> unmapped_, destroyed_;  ///< our windows that someone hid or destroyed
     std::unique_ptr<platform::TopLevelWatch> watch_;
+    std::unique_ptr<QWindow> hostWindow_;  ///< the host's window, as Qt knows a foreign one
+    std::unique_ptr<platform::ForeignWindowWatch> hostWatch_;
     std::uint64_t shownShouts_ = 0;
     // Sprites of the sail sets [heading][yacht] and of the boat frames, at the craft size.
     std::array<std::array<Sprite, assets::kYachtCount>, assets::kHeadingCount> sails_;
@@ -155,5 +174,11 @@ QRect ShoutBoxDesign();
 /// Side in pixels of the craft pictures for `scale`: 32 x scale rounded, held within what a
 /// window can be; 0 for a scale that gives no picture (0, negative, not a number).
 int CraftSideFor(double scale);
+
+/// The craft scale in a host's window of `window` logical pixels: `scale` times the window's
+/// share of `screen` (the smaller of its width and height shares), never more than `scale`. So a
+/// settings preview shows the full screen in miniature, and a full-screen window `scale` itself.
+/// An empty `screen` gives `scale`.
+double HostScale(double scale, QSize window, QSize screen);
 
 }  // namespace saver

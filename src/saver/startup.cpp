@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "dialogs/cvconfig.h"
 #include "dialogs/cvinput.h"
@@ -15,10 +17,14 @@
 
 namespace saver {
 
-QString ArgumentText(const QStringList& arguments) { return arguments.join(QLatin1Char(' ')); }
-
-Outcome StartUp(const QStringList& arguments, platform::InstanceLock& lock,
+Outcome StartUp(const CommandLine& line, platform::InstanceLock& lock,
                 settings::Settings& settings) {
+    if (line.mode == CommandLine::Mode::Host) {
+        settings::LoadSettingsReadOnly(settings);
+        settings.PWProtected = 0;  // the host owns the lock
+        ApplyOverrides(line, settings);
+        return Outcome::Host;
+    }
     switch (lock.Take()) {
         case platform::LockResult::Taken:
             break;
@@ -31,9 +37,9 @@ Outcome StartUp(const QStringList& arguments, platform::InstanceLock& lock,
             break;
     }
     settings::LoadSettings(settings);
-    // Only exactly "/c" opens the setup dialog; "/C", "-c", "/c x" and everything else run the
-    // saver.
-    return ArgumentText(arguments) == QLatin1String("/c") ? Outcome::Setup : Outcome::Saver;
+    if (line.mode == CommandLine::Mode::Setup) return Outcome::Setup;
+    ApplyOverrides(line, settings);
+    return Outcome::Saver;
 }
 
 int RunSetup(QApplication& app, settings::Settings& settings, platform::Desktop& desktop) {
@@ -99,11 +105,41 @@ int SaverRun::Exec(QApplication& app) {
     return app.exec();
 }
 
+int SaverRun::ExecInHost(QApplication& app, WId host) {
+    app.setQuitOnLastWindowClosed(false);
+    std::string why;
+    if (!window.PrepareHostMode(host, why)) {
+        std::fprintf(stderr, "corvanta: cannot draw into the host's window: %s\n", why.c_str());
+        return 1;
+    }
+    return app.exec();
+}
+
 int Main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // The arguments are the user's alone: read here, and none of them handed to Qt, so that
+    // "-display", "-platform" or "-reverse" mean to Qt nothing at all. The display is $DISPLAY.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const char* hostWindow = std::getenv("XSCREENSAVER_WINDOW");
+    const CommandLine line =
+        ParseCommandLine(arguments, hostWindow ? QString::fromLocal8Bit(hostWindow) : QString());
+    switch (line.mode) {
+        case CommandLine::Mode::Help:
+            std::fputs(qPrintable(UsageText()), stdout);
+            return 0;
+        case CommandLine::Mode::Error:
+            std::fprintf(stderr, "%s\n", qPrintable(line.error));
+            return 2;
+        default:
+            break;
+    }
+
+    char programName[] = "corvanta";
+    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
+    int qtArgc = 1;
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("corvanta"));
     platform::Desktop desktop;
-    desktop.InstallCursorBlanking();
     // SIGTERM (how a screen-saver host stops its module), SIGINT and SIGHUP end the event loop
     // with status 0, so the usual ending runs: the cursor is restored and the lock released.
     platform::SignalWatcher stopSignals([](int) { QCoreApplication::exit(0); });
@@ -111,9 +147,10 @@ int Main(int argc, char** argv) {
     race::Mt64Random random;  // the program's one random source, seeded from the clock
     platform::InstanceLock lock;
     settings::Settings settings;
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
-    switch (StartUp(arguments, lock, settings)) {
+    const Outcome outcome = StartUp(line, lock, settings);
+    // In a host's window the cursor is the host's.
+    if (outcome != Outcome::Host) desktop.InstallCursorBlanking();
+    switch (outcome) {
         case Outcome::EndedAtOnce:
             return 0;
         case Outcome::Setup:
@@ -121,6 +158,10 @@ int Main(int argc, char** argv) {
         case Outcome::Saver: {
             SaverRun run(settings, random, desktop);
             return run.Exec(app);
+        }
+        case Outcome::Host: {
+            SaverRun run(settings, random, desktop);
+            return run.ExecInHost(app, line.window);
         }
     }
     return 0;

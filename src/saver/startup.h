@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/instance.h"
+#include "saver/command_line.h"
 #include "saver/frmsaver.h"
 #include "settings/settings.h"
 
@@ -26,19 +27,18 @@ class RandomSource;
 
 namespace saver {
 
-/// The argument text: the command-line arguments (without the program name) joined by single
-/// blanks.
-QString ArgumentText(const QStringList& arguments);
-
 enum class Outcome {
     EndedAtOnce,  ///< another copy is running: nothing read, nothing shown
     Setup,        ///< the argument text is exactly "/c": the setup dialog
     Saver,        ///< anything else: the saver
+    Host,         ///< the saver inside a host's window
 };
 
-/// Takes the instance `lock` (a copy that cannot ends at once), then loads `settings`, then
-/// decides the mode from the arguments.
-Outcome StartUp(const QStringList& arguments, platform::InstanceLock& lock,
+/// The start of a run of the mode `line` chose (Saver, Setup or Host). Setup and Saver take the
+/// instance `lock` (a copy that cannot ends at once), then load `settings`. A host starts one copy
+/// per screen and one for its preview, so Host takes no lock, loads the settings read-only and
+/// never protects. --scale and --message then go over the settings of Saver and Host.
+Outcome StartUp(const CommandLine& line, platform::InstanceLock& lock,
                 settings::Settings& settings);
 
 /// The setup dialog, until the program's last window closes (the dialog, or a password dialog
@@ -55,6 +55,10 @@ class SaverRun {
     /// Puts the saver on the screen and runs until the run ends; returns the exit status.
     /// Closing the unlock prompt never ends the run.
     int Exec(QApplication& app);
+    /// The run inside the host's window `host` (0: the root window) until the window goes or the
+    /// program is stopped; returns the exit status. A window that cannot be drawn into ends the
+    /// run at once with one line on standard error and status 1.
+    int ExecInHost(QApplication& app, WId host);
 
     /// The unlock prompt: made on the first quit request of a protected run, then kept and
     /// shown again (with what was typed so far) on every later one. Null before.

@@ -85,12 +85,14 @@ bool Write(const std::vector<platform::ProfileEntry>& entries, std::string* why)
 const char* FlagText(std::int16_t flag) { return flag != 0 ? "1" : "0"; }
 }  // namespace
 
-void LoadSettings(Settings& s) {
+namespace {
+// The load itself; `firstStartWrites` says whether a first start writes the default keys.
+void Load(Settings& s, bool firstStartWrites) {
     s.Scale = LeadingNumber(ReadText("Scale", "1"));
     s.PWProtected = ReadInt("PWProtected", kMissing);
     if (s.PWProtected == kMissing) {
         // A first start that cannot write goes on with the defaults; the file stays as it was.
-        WriteDefaultSettings();
+        if (firstStartWrites) WriteDefaultSettings();
         s.PWProtected = 0;
         s.Password.clear();
         s.CheckMessage = 0;
@@ -105,6 +107,11 @@ void LoadSettings(Settings& s) {
     s.CheckMessage = ReadInt("CheckMessage", 0);
     s.Message = ReadText("Message", "");
 }
+}  // namespace
+
+void LoadSettings(Settings& s) { Load(s, true); }
+
+void LoadSettingsReadOnly(Settings& s) { Load(s, false); }
 
 bool SaveSettings(const Settings& s, std::string* why) {
     return Write({{"PWProtected", FlagText(s.PWProtected)},

@@ -24,6 +24,10 @@ struct Settings {
 /// default keys. A stored password that is not a verifier counts as no password.
 void LoadSettings(Settings& s);
 
+/// Loads the settings as LoadSettings does, but never writes: a first start gets the defaults in
+/// memory only, and no file or folder is made. For runs in a screen-saver host's window.
+void LoadSettingsReadOnly(Settings& s);
+
 /// Writes all five keys (PWProtected, Password, CheckMessage, Message, Scale, in this order) in
 /// one atomic replacement of CONTROL.INI, which ends as mode 0600. Returns true when written. On
 /// failure the file is left exactly as it was, and `why` (when given) gets one plain sentence for

@@ -297,6 +297,73 @@ TEST(SaverWindowSize, CraftSideFollowsScale) {
     }
 }
 
+TEST(HostScale, IsTheWindowsShareOfTheScreenAtMostOne) {
+    struct Case {
+        double scale;
+        QSize window, screen;
+        double expected;
+    };
+    const Case cases[] = {
+        {1, {1920, 1080}, {1920, 1080}, 1},          // a full-screen window: the setting itself
+        {2, {3840, 2160}, {1920, 1080}, 2},          // larger than the screen: never more
+        {1, {960, 540}, {1920, 1080}, 0.5},          // a quarter of the screen: half the size
+        {1, {300, 200}, {1280, 720}, 300 / 1280.0},  // the smaller share decides
+        {1, {1280, 72}, {1280, 720}, 0.1},
+        {1.5, {640, 360}, {1280, 720}, 0.75},
+        {1, {1, 1}, {1920, 1080}, 1 / 1920.0},
+        {1, {0, 0}, {1920, 1080}, 0},
+        {1.25, {300, 200}, {}, 1.25},  // no screen known
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.window.width()) + "x" + std::to_string(c.window.height()));
+        EXPECT_DOUBLE_EQ(saver::HostScale(c.scale, c.window, c.screen), c.expected);
+    }
+}
+
+TEST_F(SaverWindowTest, OffX11AHostsWindowIsRefusedWithAReasonAndNothingShows) {
+    std::string why;
+    EXPECT_FALSE(saver->PrepareHostMode(1234, why));
+    EXPECT_NE(why.find("X server"), std::string::npos) << why;
+    EXPECT_FALSE(saver->InHost());
+    EXPECT_FALSE(saver->surface->isVisible());
+    EXPECT_EQ(desktop.Cursor().Count(), 0);
+    EXPECT_FALSE(desktop.InSaverMode());
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(SaverWindowTest, InAHostsWindowTheCraftFollowItsSizeDownToOnePixel) {
+    settings.Scale = 1.5;
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    struct Step {
+        QSize window;
+        int side;
+    };
+    const Step steps[] = {
+        {screen, 48},     {screen / 2, 24}, {QSize(1, 1), 0}, {QSize(screen.width(), 1), 0},
+        {screen * 2, 48},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.window.width()) + "x" +
+                     std::to_string(step.window.height()));
+        saver->HostResized(step.window.width(), step.window.height());
+        EXPECT_EQ(saver->surface->size(), step.window);
+        EXPECT_EQ(saver->CraftSide(), step.side);
+        EXPECT_DOUBLE_EQ(saver->race.Scale, saver::HostScale(1.5, step.window, screen))
+            << "the race keeps its craft apart at their new size";
+        for (int tick = 0; tick < 200; ++tick) {
+            saver->Timer1_Timer();
+            saver->Timer3_Timer();
+            if (tick % 13 == 0) saver->Timer2_Timer();
+        }
+        for (int i = 0; i < 4; ++i) {
+            if (!saver->Image2[i]->isVisible()) continue;
+            EXPECT_GT(step.side, 0) << "craft " << i << " shows in a window too small for it";
+            EXPECT_EQ(saver->Image2[i]->size(), QSize(step.side, step.side)) << "craft " << i;
+        }
+    }
+    EXPECT_EQ(settings.Scale, 1.5) << "the stored setting is left as it was";
+}
+
 TEST_F(SaverWindowTest, IconFilesReplaceOnlyTheirOwnPicturesAndBrokenOnesAreSkipped) {
     QImage icon(32, 32, QImage::Format_ARGB32);
     icon.fill(QColor(255, 0, 255));

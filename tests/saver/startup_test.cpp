@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "settings/password.h"
 #include "support/temp_windir.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST(StartUp, ModeFollowsTheWholeArgumentText) {
         TempWinDir dir;
         platform::InstanceLock lock(QString::fromStdString(dir.path().string()));
         settings::Settings s;
-        EXPECT_EQ(saver::StartUp(c.args, lock, s), c.outcome);
+        EXPECT_EQ(saver::StartUp(saver::ParseCommandLine(c.args), lock, s), c.outcome);
         EXPECT_TRUE(dir.exists())
             << "settings are loaded in both modes, writing the first-start keys";
     }
@@ -50,7 +51,8 @@ TEST(StartUp, ASecondCopyEndsAtOnceWithoutReadingSettings) {
         ASSERT_TRUE(first.TryLock());
         platform::InstanceLock second(folder);
         settings::Settings s;
-        EXPECT_EQ(saver::StartUp(args, second, s), saver::Outcome::EndedAtOnce);
+        EXPECT_EQ(saver::StartUp(saver::ParseCommandLine(args), second, s),
+                  saver::Outcome::EndedAtOnce);
         EXPECT_FALSE(dir.exists()) << "a second copy must not touch CONTROL.INI";
     }
 }
@@ -64,12 +66,55 @@ TEST(StartUp, ALockThatCannotBeHadSaysWhyAndRunsAnyway) {
     platform::InstanceLock lock(QString::fromStdString(shared));
     settings::Settings s;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(saver::StartUp({}, lock, s), saver::Outcome::Saver);
+    EXPECT_EQ(saver::StartUp(saver::ParseCommandLine({}), lock, s), saver::Outcome::Saver);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("single-instance lock"), std::string::npos) << said;
     EXPECT_NE(said.find("writable by group or others"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_TRUE(dir.exists());
+}
+
+TEST(StartUp, AHostRunTakesNoLockWritesNothingAndIsNeverProtected) {
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored protected settings" : "a first start");
+        TempWinDir dir;
+        if (stored) {
+            dir.write("[Screen Saver:Corvanta]\nPWProtected=1\nPassword=" +
+                      settings::MakePasswordVerifier("secret") +
+                      "\nCheckMessage=0\nMessage=\nScale=1.5\n");
+        }
+        const std::string before = dir.read();
+        const QString folder = QString::fromStdString(dir.path().string());
+        platform::InstanceLock saver(folder);
+        ASSERT_TRUE(saver.TryLock());  // a full-screen run, or another host's copy, holds it
+        platform::InstanceLock lock(folder);
+        settings::Settings s;
+        EXPECT_EQ(saver::StartUp(saver::ParseCommandLine({"--root"}, "0x400001"), lock, s),
+                  saver::Outcome::Host);
+        EXPECT_EQ(s.PWProtected, 0);
+        EXPECT_EQ(s.Scale, stored ? 1.5 : 1);
+        EXPECT_EQ(dir.read(), before);
+        EXPECT_EQ(dir.exists(), stored);
+    }
+}
+
+TEST(StartUp, ScaleAndMessageFromTheCommandLineAreForThisRunOnly) {
+    for (const char* hostWindow : {"", "0x400001"}) {
+        SCOPED_TRACE(hostWindow);
+        TempWinDir dir;
+        dir.write(
+            "[Screen Saver:Corvanta]\nPWProtected=0\nCheckMessage=0\nMessage=Old\n"
+            "Scale=1\n");
+        const std::string before = dir.read();
+        platform::InstanceLock lock(QString::fromStdString(dir.path().string()));
+        settings::Settings s;
+        saver::StartUp(saver::ParseCommandLine({"--scale", "2", "--message", "New"}, hostWindow),
+                       lock, s);
+        EXPECT_EQ(s.Scale, 2);
+        EXPECT_NE(s.CheckMessage, 0);
+        EXPECT_EQ(s.Message, "New");
+        EXPECT_EQ(dir.read(), before);
+    }
 }
 
 }  // namespace

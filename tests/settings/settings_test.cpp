@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -122,6 +123,40 @@ TEST(LoadSettings, ProtectionNeedsAStoredVerifier) {
         }
         EXPECT_NE(dir.read().find(c.body), std::string::npos) << "a plain load must not rewrite";
     }
+}
+
+TEST(LoadSettingsReadOnly, ReadsWhatLoadSettingsReadsAndWritesNothing) {
+    const std::string verifier = settings::MakePasswordVerifier("secret");
+    for (const std::string& body :
+         {std::string(), std::string("Scale=1.5\nCheckMessage=1\n"),
+          "PWProtected=1\nPassword=" + verifier + "\nCheckMessage=1\nMessage=Ahoy\nScale=0.75\n"}) {
+        SCOPED_TRACE(body);
+        TempWinDir dir;
+        if (!body.empty()) dir.write(Section(body));
+        const std::string before = dir.read();
+        Settings readOnly;
+        settings::LoadSettingsReadOnly(readOnly);
+        EXPECT_EQ(dir.read(), before) << "the file must stay as it was";
+        EXPECT_EQ(dir.exists(), !body.empty()) << "a first start must not write the defaults";
+        const Settings full = Loaded();
+        EXPECT_EQ(readOnly.Scale, full.Scale);
+        EXPECT_EQ(readOnly.PWProtected, full.PWProtected);
+        EXPECT_EQ(readOnly.Password, full.Password);
+        EXPECT_EQ(readOnly.CheckMessage, full.CheckMessage);
+        EXPECT_EQ(readOnly.Message, full.Message);
+    }
+}
+
+TEST(LoadSettingsReadOnly, MakesNoFolder) {
+    TempWinDir dir;
+    const std::filesystem::path missing = dir.file("not-yet") / "corvanta";
+    test_support::EnvGuard env;
+    env.Set("CORVANTA_WINDIR", missing.string());
+    Settings s;
+    settings::LoadSettingsReadOnly(s);
+    EXPECT_EQ(s.Scale, 1);
+    EXPECT_EQ(s.PWProtected, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("not-yet")));
 }
 
 TEST(LoadSettings, TextsComeBackCutTo127Characters) {

@@ -1,0 +1,67 @@
+// The command line, read by the program itself (Qt sees none of it).
+//
+// The rules, in this order:
+//  1. The argument text (all arguments joined by single blanks) exactly "/c" opens the setup
+//     dialog, whatever the environment says.
+//  2. --help anywhere prints the usage text and ends with status 0.
+//  3. Our own options, anywhere and in any order, the last of a kind winning:
+//       --window-id ID   draw into the X window ID (decimal, or hexadecimal after 0x)
+//       --root           draw on the root window, or into XSCREENSAVER_WINDOW when that is set
+//       --scale N        the craft size for this run, 0.5 to 2
+//       --message TEXT   shout TEXT instead of the racing calls for this run
+//     A value is the next argument, taken as it is (so "--message --root" shouts "--root"), or
+//     follows "=" in the same argument ("--scale=1.5"). A missing or bad value ends the program
+//     with a one-line message on standard error and status 2, before anything is shown.
+//  4. Every other argument means what it always did: it runs the saver. So "/c --scale 2" is not
+//     "/c": it runs the saver at scale 2.
+// The host's window: --window-id first, then XSCREENSAVER_WINDOW (set by the screen-saver
+// daemons; non-empty selects the host mode by itself), then --root alone (the root window).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+#include "settings/settings.h"
+
+namespace saver {
+
+/// The longest --message used, in characters: as much as CONTROL.INI gives back.
+inline constexpr int kMaxMessageLength = 127;
+
+struct CommandLine {
+    enum class Mode {
+        Saver,  ///< the full-screen saver
+        Setup,  ///< the setup dialog
+        Host,   ///< the race inside a window of a screen-saver host
+        Help,   ///< print UsageText() and end with status 0
+        Error,  ///< print `error` and end with status 2
+    };
+    Mode mode = Mode::Saver;
+    /// Host mode: the window to draw into; 0 means the root window.
+    std::uint32_t window = 0;
+    std::optional<double> scale;     ///< --scale, within 0.5 to 2
+    std::optional<QString> message;  ///< --message, cut to kMaxMessageLength characters
+    QString error;                   ///< Error: one line, starting "corvanta: "
+};
+
+/// The argument text: the command-line arguments (without the program name) joined by single
+/// blanks.
+QString ArgumentText(const QStringList& arguments);
+
+/// Reads `arguments` (without the program name). `hostWindow` is the value of
+/// XSCREENSAVER_WINDOW, null or empty when it is not set.
+CommandLine ParseCommandLine(const QStringList& arguments, const QString& hostWindow = {});
+
+/// Reads a window id: decimal digits, or hexadecimal digits after 0x or 0X; nothing else, and
+/// not 0 (no window) nor more than 32 bits.
+std::optional<std::uint32_t> ParseWindowId(const QString& text);
+
+/// Puts --scale and --message over the loaded settings for this run. Nothing here is written.
+void ApplyOverrides(const CommandLine& line, settings::Settings& settings);
+
+/// The text --help prints.
+QString UsageText();
+
+}  // namespace saver

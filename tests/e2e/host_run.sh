@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The saver inside a host's window, as screen-saver daemons and their settings previews run it:
+# a stand-in parent window, the saver started with --window-id, or with XSCREENSAVER_WINDOW (and
+# --root). It draws craft inside and opens no window of its own, follows the parent's size down to
+# a preview and to 1 x 1, ignores input, survives SIGSTOP and SIGCONT, ends with status 0 on
+# SIGTERM and when the parent goes, writes no settings, and runs as several copies at once. A bad
+# id ends it at once with one line on standard error.
+set -euo pipefail
+bin=$1
+shot=$2
+tools=$(dirname "$shot")
+source "$(dirname "$0")/lib.sh"
+e2e_setup 1280x720x24
+ini_dir=$CORVANTA_WINDIR
+
+# start_parent X Y W H: a stand-in host window; sets PARENT_PID and PARENT (its id).
+start_parent() {
+  rm -f "$E2E_TMP/parent.out"
+  "$tools/corvanta-xparent" "$@" >"$E2E_TMP/parent.out" &
+  PARENT_PID=$!
+  wait_for 5 test -s "$E2E_TMP/parent.out" || fail "the stand-in parent did not start"
+  PARENT=$(head -n 1 "$E2E_TMP/parent.out")
+}
+
+# Our window inside window $1, as "ID WxH+X+Y"; empty while there is none.
+child_of() {
+  xwininfo -id "$1" -children | awk '/"Corvanta"/ {
+    for (i = 2; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+[+-]/) { print $1, $i; exit } }'
+}
+child_is() { [[ $(child_of "$1" | cut -d' ' -f2) == "$2" ]]; }
+
+# The ids of mapped windows of ours that are children of the root.
+our_mapped_toplevels() {
+  local w
+  for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+    xprop -id "$w" WM_CLASS 2>/dev/null | grep -qi corvanta && echo "$w"
+  done
+  return 0
+}
+
+# area_changes X Y W H: two screenshots of the area a moment apart differ (the race moves).
+area_changes() {
+  "$shot" "$E2E_TMP/a.png" "$@" && sleep 0.4 && "$shot" "$E2E_TMP/b.png" "$@" || return 1
+  (($("$shot" --diff "$E2E_TMP/a.png" "$E2E_TMP/b.png") > 0))
+}
+
+# area_dark X Y W H: the white parent is covered by the black water (the craft are a few pixels).
+area_dark() {
+  "$shot" "$E2E_TMP/d.png" "$@" || return 1
+  awk -v m="$("$shot" --mean "$E2E_TMP/d.png")" 'BEGIN { exit !(m < 0.2) }'
+}
+
+# ends_with_zero PID WHAT: the program ends, with status 0.
+ends_with_zero() {
+  wait_for 10 not_alive "$1" || fail "$2 did not end the saver"
+  local status=0
+  wait "$1" || status=$?
+  ((status == 0)) || fail "$2: exit status $status; $(cat "$E2E_TMP/corvanta.err")"
+}
+
+# ---- --window-id: drawing inside, no window of our own, input ignored ------------------------
+start_parent 100 100 640 360
+start_corvanta "$bin" --window-id "$PARENT"
+wait_for 10 child_is "$PARENT" 640x360+0+0 || fail "no saver window of 640x360 inside the parent"
+wait_for 10 area_dark 100 100 640 360 || fail "the parent's area is not black water"
+wait_for 15 area_changes 100 100 640 360 || fail "nothing moves inside the parent"
+[[ -z $(our_mapped_toplevels) ]] || fail "a top-level window of ours appeared: $(our_mapped_toplevels)"
+xdotool mousemove 300 250 sleep 0.2 mousemove 400 300 click 1 key shift
+sleep 0.5
+alive "$CORVANTA_PID" || fail "input ended a run in a host's window"
+has_window About && fail "an About box opened in a host's window"
+
+# ---- the parent's size: a preview, 1 x 1, and back ------------------------------------------
+xdotool windowsize "$PARENT" 300 200
+wait_for 5 child_is "$PARENT" 300x200+0+0 || fail "did not follow the parent to 300x200: $(child_of "$PARENT")"
+wait_for 5 area_dark 100 100 300 200 || fail "the 300x200 parent is not black water"
+xdotool windowsize "$PARENT" 1 1
+wait_for 5 child_is "$PARENT" 1x1+0+0 || fail "did not follow the parent to 1x1: $(child_of "$PARENT")"
+sleep 1
+alive "$CORVANTA_PID" || fail "a 1x1 window ended the saver"
+xdotool windowsize "$PARENT" 640 360
+wait_for 5 child_is "$PARENT" 640x360+0+0 || fail "did not follow the parent back to 640x360"
+wait_for 15 area_changes 100 100 640 360 || fail "nothing moves after the parent grew again"
+
+# ---- stopped and continued, then SIGTERM ----------------------------------------------------
+kill -STOP "$CORVANTA_PID"
+sleep 0.5
+kill -CONT "$CORVANTA_PID"
+wait_for 15 area_changes 100 100 640 360 || fail "nothing moves after SIGSTOP and SIGCONT"
+kill -TERM "$CORVANTA_PID"
+ends_with_zero "$CORVANTA_PID" SIGTERM
+CORVANTA_PID=
+kill "$PARENT_PID"
+
+# ---- XSCREENSAVER_WINDOW, with --root as the daemon starts modules; the parent's end ---------
+start_parent 0 0 1280 720
+XSCREENSAVER_WINDOW=$PARENT start_corvanta "$bin" --root
+wait_for 10 child_is "$PARENT" 1280x720+0+0 || fail "no saver window inside XSCREENSAVER_WINDOW"
+wait_for 15 area_changes 0 0 1280 720 || fail "nothing moves inside XSCREENSAVER_WINDOW"
+kill -USR1 "$PARENT_PID"  # the parent destroys its window
+ends_with_zero "$CORVANTA_PID" "the parent's destruction"
+CORVANTA_PID=
+kill "$PARENT_PID"
+
+# ---- a 1 x 1 window from the start; two copies at once, each in its own window ----------------
+start_parent 10 10 1 1
+start_corvanta "$bin" --window-id "$PARENT"
+tiny=$CORVANTA_PID
+tiny_parent=$PARENT_PID
+start_parent 700 400 300 200
+XSCREENSAVER_WINDOW=$PARENT start_corvanta "$bin"
+wait_for 10 child_is "$PARENT" 300x200+0+0 || fail "the second copy drew nothing"
+sleep 1
+alive "$tiny" || fail "the copy in a 1x1 window ended"
+alive "$CORVANTA_PID" || fail "the second copy ended"
+kill -TERM "$tiny" "$CORVANTA_PID"
+ends_with_zero "$tiny" "SIGTERM (1x1 copy)"
+ends_with_zero "$CORVANTA_PID" "SIGTERM (second copy)"
+CORVANTA_PID=
+kill "$PARENT_PID" "$tiny_parent"
+
+[[ ! -e $ini_dir ]] || fail "a run in a host's window wrote settings: $(ls -A "$ini_dir")"
+
+# ---- --root alone: the root window itself --------------------------------------------------
+root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+start_corvanta "$bin" --root
+wait_for 10 child_is "$root" 1280x720+0+0 || fail "no saver window on the root window"
+kill -TERM "$CORVANTA_PID"
+ends_with_zero "$CORVANTA_PID" "SIGTERM (--root)"
+CORVANTA_PID=
+
+# ---- bad ids: one line on standard error, a status that is not 0, no window ------------------
+bad_id() {
+  local status=0
+  timeout 10 env "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || status=$?
+  ((status != 0 && status != 124)) || fail "$*: exit status $status"
+  [[ $(wc -l <"$E2E_TMP/err") -eq 1 ]] || fail "$*: not one line on standard error: $(cat "$E2E_TMP/err")"
+  grep -q '^corvanta: .*window' "$E2E_TMP/err" || fail "$*: said $(cat "$E2E_TMP/err")"
+  [[ -z $(our_mapped_toplevels) ]] || fail "$*: a window of ours appeared"
+}
+bad_id "$bin" --window-id 0x7ffff00
+bad_id "$bin" --window-id 12345
+bad_id "$bin" --window-id nonsense
+bad_id "$bin" --window-id "$root"x
+bad_id XSCREENSAVER_WINDOW=0x7ffff00 "$bin" --root
+bad_id XSCREENSAVER_WINDOW=junk "$bin"
+[[ ! -e $ini_dir ]] || fail "a bad id wrote settings"
+echo "1 passed, 0 failed"

@@ -1,0 +1,148 @@
+#include "saver/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using saver::CommandLine;
+using Mode = CommandLine::Mode;
+
+struct Case {
+    QStringList args;
+    QString env;  // XSCREENSAVER_WINDOW
+    Mode mode;
+    std::uint32_t window = 0;
+    std::optional<double> scale = std::nullopt;
+    std::optional<QString> message = std::nullopt;
+};
+
+TEST(ParseCommandLine, Table) {
+    const std::vector<Case> cases = {
+        // The setup rule: only the whole argument text "/c", whatever the environment says.
+        {{"/c"}, {}, Mode::Setup},
+        {{"/c"}, "0x400001", Mode::Setup},
+        {{"/c", "--scale", "2"}, {}, Mode::Saver, 0, 2.0},
+        {{"/c", "-reverse"}, {}, Mode::Saver},
+        {{"--root", "/c"}, {}, Mode::Host},
+        // What Qt would have taken is ours now, and runs the saver.
+        {{"-display", ":9"}, {}, Mode::Saver},
+        {{"-platform", "offscreen"}, {}, Mode::Saver},
+        {{"-platform", "nonesuch"}, {}, Mode::Saver},
+        {{"--windowid", "5"}, {}, Mode::Saver},  // not ours: ignored
+        {{"/s"}, {}, Mode::Saver},
+        {{}, {}, Mode::Saver},
+        // Help wins over everything but "/c".
+        {{"--help"}, {}, Mode::Help},
+        {{"--scale", "9", "--help"}, {}, Mode::Help},
+        {{"--message", "--help"}, {}, Mode::Help},
+        {{"-help"}, {}, Mode::Saver},
+        // The host's window: --window-id, then the environment, then --root alone.
+        {{"--window-id", "4194305"}, {}, Mode::Host, 4194305},
+        {{"--window-id", "0x400001"}, {}, Mode::Host, 0x400001},
+        {{"--window-id=0X4000aF"}, {}, Mode::Host, 0x4000af},
+        {{"--window-id", "7"}, "0x400001", Mode::Host, 7},
+        {{"--window-id", "7", "--root"}, {}, Mode::Host, 7},
+        {{"--window-id", "7", "--window-id", "8"}, {}, Mode::Host, 8},
+        {{}, "0x400001", Mode::Host, 0x400001},
+        {{"--root"}, "0x400001", Mode::Host, 0x400001},
+        {{"--root"}, "12", Mode::Host, 12},
+        {{"--root"}, {}, Mode::Host, 0},
+        {{"--root"}, "", Mode::Host, 0},
+        {{"--window-id", "7"}, "junk", Mode::Host, 7},  // the environment is not even read
+        // Overrides, in every mode but setup.
+        {{"--scale", "0.5"}, {}, Mode::Saver, 0, 0.5},
+        {{"--scale=2"}, {}, Mode::Saver, 0, 2.0},
+        {{"--scale", "1.25", "--scale", "1.5"}, {}, Mode::Saver, 0, 1.5},
+        {{"--root", "--scale", "1e0"}, {}, Mode::Host, 0, 1.0},
+        {{"--message", "Ahoy there"}, {}, Mode::Saver, 0, {}, "Ahoy there"},
+        {{"--message=a=b"}, {}, Mode::Saver, 0, {}, "a=b"},
+        {{"--message", "--root"}, {}, Mode::Saver, 0, {}, "--root"},
+        {{"--message", ""}, {}, Mode::Saver, 0, {}, ""},
+        {{"--message="}, {}, Mode::Saver, 0, {}, ""},
+        // Missing and bad values.
+        {{"--scale"}, {}, Mode::Error},
+        {{"--scale", "0.49"}, {}, Mode::Error},
+        {{"--scale", "2.01"}, {}, Mode::Error},
+        {{"--scale", "big"}, {}, Mode::Error},
+        {{"--scale", "1,5"}, {}, Mode::Error},
+        {{"--scale", "nan"}, {}, Mode::Error},
+        {{"--scale", "inf"}, {}, Mode::Error},
+        {{"--scale="}, {}, Mode::Error},
+        {{"--message"}, {}, Mode::Error},
+        {{"--window-id"}, {}, Mode::Error},
+        {{"--window-id", "0"}, {}, Mode::Error},
+        {{"--window-id", "0x"}, {}, Mode::Error},
+        {{"--window-id", "-5"}, {}, Mode::Error},
+        {{"--window-id", "+5"}, {}, Mode::Error},
+        {{"--window-id", " 5"}, {}, Mode::Error},
+        {{"--window-id", "010x"}, {}, Mode::Error},
+        {{"--window-id", "0x1g"}, {}, Mode::Error},
+        {{"--window-id", "0x100000000"}, {}, Mode::Error},
+        {{"--window-id", "4294967296"}, {}, Mode::Error},
+        {{"--window-id", "99999999999999999999999"}, {}, Mode::Error},
+        {{"--window-id", "\xd9\xa3"}, {}, Mode::Error},  // an Arabic-Indic digit three
+        {{}, "window", Mode::Error},
+        {{"--root"}, "0", Mode::Error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("[" + c.args.join(QStringLiteral("] [")).toStdString() + "] env [" +
+                     c.env.toStdString() + "]");
+        const CommandLine line = saver::ParseCommandLine(c.args, c.env);
+        EXPECT_EQ(line.mode, c.mode);
+        if (line.mode == Mode::Error) {
+            EXPECT_TRUE(line.error.startsWith(QStringLiteral("corvanta: ")))
+                << line.error.toStdString();
+            EXPECT_FALSE(line.error.contains(QLatin1Char('\n')));
+            continue;
+        }
+        EXPECT_TRUE(line.error.isEmpty());
+        if (line.mode == Mode::Host) {
+            EXPECT_EQ(line.window, c.window);
+        }
+        EXPECT_EQ(line.scale, c.scale);
+        EXPECT_EQ(line.message, c.message);
+    }
+}
+
+TEST(ParseCommandLine, ErrorsNameTheOptionAndTheValue) {
+    EXPECT_EQ(saver::ParseCommandLine({"--scale", "3"}).error,
+              QStringLiteral("corvanta: --scale: \"3\" is not a number from 0.5 to 2."));
+    EXPECT_EQ(saver::ParseCommandLine({"--window-id", "0xzz"}).error,
+              QStringLiteral("corvanta: --window-id: \"0xzz\" is not a window id (decimal, or "
+                             "hexadecimal after 0x)."));
+    EXPECT_TRUE(saver::ParseCommandLine({}, "junk")
+                    .error.startsWith(QStringLiteral("corvanta: XSCREENSAVER_WINDOW: \"junk\"")));
+    EXPECT_EQ(saver::ParseCommandLine({"--message"}).error,
+              QStringLiteral("corvanta: --message needs a value (see --help)."));
+}
+
+TEST(ParseCommandLine, ALongMessageIsCutToWhatTheSettingsFileHolds) {
+    QString text;
+    for (int k = 0; k < 200; ++k) text += QString::fromUcs4(U"\U0001F6A4", 1);  // a speedboat
+    const CommandLine line = saver::ParseCommandLine({"--message", text});
+    ASSERT_TRUE(line.message);
+    EXPECT_EQ(line.message->toUcs4().size(), saver::kMaxMessageLength);
+    EXPECT_TRUE(text.startsWith(*line.message));
+}
+
+TEST(ApplyOverrides, ReplaceScaleAndMessageOnlyWhenGiven) {
+    settings::Settings stored;
+    stored.Scale = 1.5;
+    stored.CheckMessage = 0;
+    stored.Message = "stored";
+    settings::Settings s = stored;
+    saver::ApplyOverrides(saver::ParseCommandLine({"--root"}), s);
+    EXPECT_EQ(s.Scale, 1.5);
+    EXPECT_EQ(s.CheckMessage, 0);
+    EXPECT_EQ(s.Message, "stored");
+    saver::ApplyOverrides(saver::ParseCommandLine({"--scale", "0.75", "--message", "Sch\xc3\xb6n"}),
+                          s);
+    EXPECT_EQ(s.Scale, 0.75);
+    EXPECT_NE(s.CheckMessage, 0);
+    EXPECT_EQ(s.Message, "Sch\xc3\xb6n");
+}
+
+}  // namespace
