@@ -37,3 +37,122 @@ start_logind_standin() {
 }
 
 logind_saw() { grep -qx "$1" "$LOGIND_LOG"; }
+
+# install_corvanta BUILD BIN PREFIX: installs the build into PREFIX with cmake --install and sets
+# MODULE (the saver module, PREFIX/libexec/xscreensaver/corvanta) and THEME (MATE's theme file,
+# PREFIX/share/applications/screensavers/corvanta.desktop). A build that installs nothing at all
+# gets the program copied to the module path and a theme of the test's own, said on stderr.
+install_corvanta() {
+  local build=$1 bin=$2 prefix=$3
+  MODULE=$prefix/libexec/xscreensaver/corvanta
+  THEME=$prefix/share/applications/screensavers/corvanta.desktop
+  mkdir -p "$prefix"
+  cmake --install "$build" --prefix "$prefix" >"$E2E_TMP/install.log" 2>&1 \
+    || fail "cmake --install: $(cat "$E2E_TMP/install.log")"
+  if [[ -z $(find "$prefix" -type f -print -quit) ]]; then
+    echo "NOTE: the build installs nothing; using $bin as the module and a theme of the test's own" >&2
+    install -D -m 755 "$bin" "$MODULE"
+    mkdir -p "$(dirname "$THEME")"
+    cat >"$THEME" <<DESKTOP
+[Desktop Entry]
+Name=Corvanta
+Comment=Two yachts race on a black screen
+Exec=$MODULE
+TryExec=$MODULE
+StartupNotify=false
+Terminal=false
+Type=Application
+Categories=Screensaver;
+DESKTOP
+  fi
+  [[ -x $MODULE ]] || fail "the install puts no module at $MODULE"
+}
+
+# An unprivileged user for the hosts that refuse to run as root, with its own home in the test's
+# folder. Not root already: the hosts run as the user running the test.
+setup_host_user() {
+  HOST_HOME=$E2E_TMP/home
+  mkdir -p "$HOST_HOME/runtime" "$HOST_HOME/windir"
+  chmod 700 "$HOST_HOME/runtime"
+  chmod 711 "$E2E_TMP"
+  if (($(id -u) == 0)); then
+    HOST_USER=nobody
+    chown -R "$HOST_USER" "$HOST_HOME"
+    xhost "+si:localuser:$HOST_USER" >/dev/null
+  else
+    HOST_USER=$(id -un)
+  fi
+}
+
+# as_host_user COMMAND...: runs COMMAND as the host user, in a clean environment of its own: the
+# test's display, the private home, no session bus to start by accident.
+as_host_user() {
+  local env=(env -i "PATH=/usr/local/bin:/usr/bin:/bin" "DISPLAY=$DISPLAY" "HOME=$HOST_HOME"
+             "XDG_RUNTIME_DIR=$HOST_HOME/runtime" "CORVANTA_WINDIR=$HOST_HOME/windir"
+             "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/corvanta-no-bus" "LANG=C.UTF-8"
+             "QT_QPA_PLATFORM=xcb" "ASAN_OPTIONS=${ASAN_OPTIONS:-}")
+  if (($(id -u) == 0)); then
+    runuser -u "$HOST_USER" -- "${env[@]}" "$@"
+  else
+    "${env[@]}" "$@"
+  fi
+}
+
+# descendants PID: the pids of all processes below PID.
+descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+
+# host_module_pid PID: the pid of the Corvanta module that the host below PID runs, if any.
+host_module_pid() {
+  local pid
+  for pid in $(descendants "$1"); do
+    [[ $(cat "/proc/$pid/comm" 2>/dev/null) == corvanta ]] && { echo "$pid"; return 0; }
+  done
+  return 1
+}
+
+# The window a host gave its module, from the module's XSCREENSAVER_WINDOW.
+module_window() { tr '\0' '\n' <"/proc/$1/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p'; }
+
+# Mapped windows on the root window that process $1 owns: a module in its host's window has none.
+own_top_windows() {
+  local w
+  for w in $(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}'); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+    [[ $(xprop -id "$w" _NET_WM_PID 2>/dev/null | awk '{print $3}') == "$1" ]] && echo "$w"
+  done
+  return 0
+}
+
+# check_module_draws PID SHOT: the module PID draws the race into its host's window: it has no
+# window of its own on the screen, and what the host's window shows changes over time.
+check_module_draws() {
+  local pid=$1 shot=$2
+  local window
+  window=$(module_window "$pid")
+  [[ -n $window ]] || fail "the host gave the module no XSCREENSAVER_WINDOW"
+  local own
+  own=$(own_top_windows "$pid")
+  [[ -z $own ]] || fail "the module opened a window of its own ($(xwininfo -id "${own%%$'\n'*}" \
+    | awk -F'"' '/Window id/ {print $2}')) instead of drawing into the host's window $window"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  sleep 1
+  "$shot" "$E2E_TMP/host-a.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+  sleep 0.5
+  "$shot" "$E2E_TMP/host-b.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+  # A host's own blank stands still; the race does not.
+  local changed
+  changed=$("$shot" --diff "$E2E_TMP/host-a.png" "$E2E_TMP/host-b.png")
+  ((changed > 0)) || fail "nothing moves in the host's window $window: it stays the host's blank"
+}
+
+# The host mode writes nothing: no settings file appears in the module's settings folder.
+check_nothing_written() {
+  [[ -z $(ls -A "$HOST_HOME/windir") ]] \
+    || fail "the module wrote into its settings folder: $(ls -A "$HOST_HOME/windir")"
+}
