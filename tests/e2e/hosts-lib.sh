@@ -151,8 +151,10 @@ check_module_draws() {
   ((changed > 0)) || fail "nothing moves in the host's window $window: it stays the host's blank"
 }
 
-# The host mode writes nothing: no settings file appears in the module's settings folder.
+# The host mode writes nothing: no settings file appears in the module's settings folder, which
+# is CORVANTA_WINDIR where the host passes it on, else the one under the host user's home.
 check_nothing_written() {
-  [[ -z $(ls -A "$HOST_HOME/windir") ]] \
-    || fail "the module wrote into its settings folder: $(ls -A "$HOST_HOME/windir")"
+  local written
+  written=$(find "$HOST_HOME/windir" "$HOST_HOME/.config/corvanta" -mindepth 1 2>/dev/null || true)
+  [[ -z $written ]] || fail "the module wrote its settings: $written"
 }
