@@ -47,7 +47,9 @@ install_corvanta() {
   MODULE=$prefix/libexec/xscreensaver/corvanta
   THEME=$prefix/share/applications/screensavers/corvanta.desktop
   mkdir -p "$prefix"
-  cmake --install "$build" --prefix "$prefix" >"$E2E_TMP/install.log" 2>&1 \
+  # One install at a time from a build folder: cmake writes its manifest there.
+  flock "$build/e2e-install.lock" cmake --install "$build" --prefix "$prefix" \
+    >"$E2E_TMP/install.log" 2>&1 \
     || fail "cmake --install: $(cat "$E2E_TMP/install.log")"
   if [[ -z $(find "$prefix" -type f -print -quit) ]]; then
     echo "NOTE: the build installs nothing; using $bin as the module and a theme of the test's own" >&2
