@@ -52,14 +52,14 @@ install_corvanta() {
     >"$E2E_TMP/install.log" 2>&1 \
     || fail "cmake --install: $(cat "$E2E_TMP/install.log")"
   if [[ -z $(find "$prefix" -type f -print -quit) ]]; then
-    echo "NOTE: the build installs nothing; using $bin as the module and a theme of the test's own" >&2
+    echo "NOTE: the build installs nothing; the module is a copy of $bin, with a theme of our own" >&2
     install -D -m 755 "$bin" "$MODULE"
     mkdir -p "$(dirname "$THEME")"
     cat >"$THEME" <<DESKTOP
 [Desktop Entry]
 Name=Corvanta
 Comment=Two yachts race on a black screen
-Exec=$MODULE
+Exec=$MODULE --root
 TryExec=$MODULE
 StartupNotify=false
 Terminal=false
@@ -121,10 +121,13 @@ host_module_pid() {
 # The window a host gave its module, from the module's XSCREENSAVER_WINDOW.
 module_window() { tr '\0' '\n' <"/proc/$1/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p'; }
 
-# Mapped windows on the root window that process $1 owns: a module in its host's window has none.
+# own_top_windows PID HOST_WINDOW: mapped windows on the root window that process PID owns, other
+# than its host's window (which may carry the module's pid): a module in its host's window has
+# none.
 own_top_windows() {
-  local w
+  local w host=$(($2))
   for w in $(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}'); do
+    (($w == host)) && continue
     xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
     [[ $(xprop -id "$w" _NET_WM_PID 2>/dev/null | awk '{print $3}') == "$1" ]] && echo "$w"
   done
@@ -139,7 +142,7 @@ check_module_draws() {
   window=$(module_window "$pid")
   [[ -n $window ]] || fail "the host gave the module no XSCREENSAVER_WINDOW"
   local own
-  own=$(own_top_windows "$pid")
+  own=$(own_top_windows "$pid" "$window")
   [[ -z $own ]] || fail "the module opened a window of its own ($(xwininfo -id "${own%%$'\n'*}" \
     | awk -F'"' '/Window id/ {print $2}')) instead of drawing into the host's window $window"
   eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -21,19 +21,22 @@ if [[ ${1:-} == --inside ]]; then
   wait_for 10 mate-screensaver-command --query \
     || fail "mate-screensaver did not start: $(tail -n 20 "$E2E_TMP/mate-screensaver.log")"
 
-  mate-screensaver-command --activate >/dev/null
+  mate-screensaver-command --activate >/dev/null \
+    || fail "mate-screensaver-command --activate: failed"
   if ! wait_for 10 host_module_pid "$saver"; then
     log=$E2E_TMP/mate-screensaver.log
     grep -q 'Starting job' "$log" || fail "mate-screensaver started no module: $(tail -n 20 "$log")"
     fail "the module ended at once; mate-screensaver's log: $(grep -E \
       'job|Job|obscured|unlock|command' "$log" | tail -n 20)"
   fi
-  module=$(host_module_pid "$saver")
+  module=$(host_module_pid "$saver") || fail "the module ended at once"
   check_module_draws "$module" "$shot"
   alive "$module" || fail "the module ended while mate-screensaver was active"
 
-  mate-screensaver-command --deactivate >/dev/null
-  wait_for 5 not_alive "$module" || fail "the module kept running after mate-screensaver deactivated"
+  mate-screensaver-command --deactivate >/dev/null \
+    || fail "mate-screensaver-command --deactivate: failed"
+  wait_for 5 not_alive "$module" \
+    || fail "the module kept running after mate-screensaver deactivated"
   alive "$saver" || fail "mate-screensaver ended: $(tail -n 20 "$E2E_TMP/mate-screensaver.log")"
   exit 0
 fi
@@ -61,7 +64,8 @@ export MODULE_DIR=${MODULE%/*}
 
 # The installed theme runs the module from its folder; in the private view that folder is
 # HOST_MODULE_DIR, as for a package installed into /usr.
-grep -qx 'Categories=Screensaver;' "$THEME" || fail "the theme is not a Screensaver: $(cat "$THEME")"
+grep -qx 'Categories=Screensaver;' "$THEME" \
+  || fail "the theme is not a Screensaver: $(cat "$THEME")"
 grep -Eq '^TryExec=/.*/libexec/xscreensaver/corvanta$' "$THEME" \
   || fail "the theme's TryExec is not the module: $(grep TryExec "$THEME")"
 grep -Eq '^Exec=/.*/libexec/xscreensaver/corvanta( |$)' "$THEME" \
@@ -89,6 +93,10 @@ unset DBUS_SESSION_BUS_ADDRESS
 namespace=(unshare -m --propagation private)
 (($(id -u) == 0)) || namespace=(unshare -r -m --propagation private)
 "${namespace[@]}" dbus-run-session -- bash "$here/mate_screensaver_run.sh" --inside "$bin" "$shot" \
-  2>"$E2E_TMP/inside.err" || { grep -v "fd limit" "$E2E_TMP/inside.err" >&2; exit 1; }
+  2>"$E2E_TMP/inside.err" || {
+  status=$?
+  grep -v "fd limit" "$E2E_TMP/inside.err" >&2
+  fail "the run in the private namespace ended with status $status"
+}
 check_nothing_written
 echo "1 passed, 0 failed"

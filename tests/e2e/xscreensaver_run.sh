@@ -31,16 +31,18 @@ e2e_stop_at_exit "$daemon"
 wait_for 10 as_host_user xscreensaver-command --time \
   || fail "the daemon did not start: $(cat "$E2E_TMP/xscreensaver.log")"
 
-as_host_user xscreensaver-command --activate >/dev/null
+as_host_user xscreensaver-command --activate >/dev/null \
+  || fail "xscreensaver-command --activate failed"
 wait_for 10 host_module_pid "$daemon" \
   || fail "the daemon started no module: $(tail -n 20 "$E2E_TMP/xscreensaver.log")"
-module=$(host_module_pid "$daemon")
+module=$(host_module_pid "$daemon") || fail "the module ended at once"
 tr '\0' ' ' <"/proc/$module/cmdline" | grep -q -- "^$MODULE --root" \
   || fail "the daemon ran: $(tr '\0' ' ' <"/proc/$module/cmdline")"
 check_module_draws "$module" "$shot"
 alive "$module" || fail "the module ended while the daemon was active"
 
-as_host_user xscreensaver-command --deactivate >/dev/null
+as_host_user xscreensaver-command --deactivate >/dev/null \
+  || fail "xscreensaver-command --deactivate failed"
 wait_for 5 not_alive "$module" || fail "the module kept running after the daemon deactivated"
 alive "$daemon" || fail "the daemon ended: $(tail -n 20 "$E2E_TMP/xscreensaver.log")"
 check_nothing_written
