@@ -30,6 +30,7 @@ if [[ ${1:-} == --inside ]]; then
       'job|Job|obscured|unlock|command' "$log" | tail -n 20)"
   fi
   module=$(host_module_pid "$saver") || fail "the module ended at once"
+  e2e_stop_at_exit "$module"
   check_module_draws "$module" "$shot"
   alive "$module" || fail "the module ended while mate-screensaver was active"
 

@@ -36,6 +36,7 @@ as_host_user xscreensaver-command --activate >/dev/null \
 wait_for 10 host_module_pid "$daemon" \
   || fail "the daemon started no module: $(tail -n 20 "$E2E_TMP/xscreensaver.log")"
 module=$(host_module_pid "$daemon") || fail "the module ended at once"
+e2e_stop_at_exit "$module"
 tr '\0' ' ' <"/proc/$module/cmdline" | grep -q -- "^$MODULE --root" \
   || fail "the daemon ran: $(tr '\0' ' ' <"/proc/$module/cmdline")"
 check_module_draws "$module" "$shot"

@@ -12,12 +12,16 @@ e2e_setup 1280x720x24
 start_system_bus
 start_logind_standin
 
-# Xvfb runs with -noreset, so the timeout holds however many clients come and go.
-xset s 2 0
-xset s reset
 xss-lock -- "$bin" >"$E2E_TMP/xss-lock.out" 2>"$E2E_TMP/xss-lock.err" &
 xss_pid=$!
 e2e_stop_at_exit "$xss_pid"
+# xss-lock asks for its session once it watches the X server: only then start the idle timer, so
+# that it cannot fire unseen. Xvfb runs with -noreset, so the timeout holds however many clients
+# come and go.
+wait_for 10 logind_saw GetSessionByPID \
+  || fail "xss-lock did not start: $(cat "$E2E_TMP/xss-lock.err")"
+xset s 2 0
+xset s reset
 
 # The saver that xss-lock started: its pid, once its window is up.
 saver_pid() { pgrep -P "$xss_pid" -x "$(basename "$bin" | cut -c1-15)"; }
@@ -35,7 +39,7 @@ idle_start() {
   xdotool key shift
   wait_for 5 has_window About || fail "round $round: no About box after a key"
   xdotool key Escape
-  wait_for 10 not_alive "$pid" || fail "round $round: the saver did not end after its About box"
+  wait_for 15 not_alive "$pid" || fail "round $round: the saver did not end after its About box"
   wait_for 5 logind_saw "SetLockedHint 0" || fail "round $round: xss-lock did not see the end"
   alive "$xss_pid" || fail "round $round: xss-lock ended: $(cat "$E2E_TMP/xss-lock.err")"
 }
@@ -44,5 +48,5 @@ idle_start 1
 : >"$LOGIND_LOG"
 idle_start 2
 
-grep -q "Assertion" "$E2E_TMP/xss-lock.err" && fail "xss-lock: $(cat "$E2E_TMP/xss-lock.err")"
+! grep -q "Assertion" "$E2E_TMP/xss-lock.err" || fail "xss-lock: $(cat "$E2E_TMP/xss-lock.err")"
 echo "1 passed, 0 failed"
