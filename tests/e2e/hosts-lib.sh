@@ -70,8 +70,8 @@ DESKTOP
   [[ -x $MODULE ]] || fail "the install puts no module at $MODULE"
 }
 
-# An unprivileged user for the hosts that refuse to run as root, with its own home in the test's
-# folder. Not root already: the hosts run as the user running the test.
+# An unprivileged user for the hosts that refuse to run as root (nobody), with its own home in the
+# test's folder. A test that does not run as root runs the hosts as its own user.
 setup_host_user() {
   HOST_HOME=$E2E_TMP/home
   mkdir -p "$HOST_HOME/runtime" "$HOST_HOME/windir"
