@@ -139,17 +139,19 @@ own_top_windows() {
 check_module_draws() {
   local pid=$1 shot=$2
   local window
-  window=$(module_window "$pid")
+  window=$(module_window "$pid" 2>/dev/null) || alive "$pid" || fail "the module ended at once"
   [[ -n $window ]] || fail "the host gave the module no XSCREENSAVER_WINDOW"
   local own
   own=$(own_top_windows "$pid" "$window")
   [[ -z $own ]] || fail "the module opened a window of its own ($(xwininfo -id "${own%%$'\n'*}" \
     | awk -F'"' '/Window id/ {print $2}')) instead of drawing into the host's window $window"
-  eval "$(xdotool getwindowgeometry --shell "$window")"
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$window") || fail "no host window $window"
+  eval "$geometry"
   sleep 1
-  "$shot" "$E2E_TMP/host-a.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+  "$shot" "$E2E_TMP/host-a.png" "$X" "$Y" "$WIDTH" "$HEIGHT" || fail "no screenshot"
   sleep 0.5
-  "$shot" "$E2E_TMP/host-b.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+  "$shot" "$E2E_TMP/host-b.png" "$X" "$Y" "$WIDTH" "$HEIGHT" || fail "no screenshot"
   # A host's own blank stands still; the race does not.
   local changed
   changed=$("$shot" --diff "$E2E_TMP/host-a.png" "$E2E_TMP/host-b.png")

@@ -37,8 +37,8 @@ wait_for 10 host_module_pid "$daemon" \
   || fail "the daemon started no module: $(tail -n 20 "$E2E_TMP/xscreensaver.log")"
 module=$(host_module_pid "$daemon") || fail "the module ended at once"
 e2e_stop_at_exit "$module"
-tr '\0' ' ' <"/proc/$module/cmdline" | grep -q -- "^$MODULE --root" \
-  || fail "the daemon ran: $(tr '\0' ' ' <"/proc/$module/cmdline")"
+command=$(tr '\0' ' ' <"/proc/$module/cmdline") || fail "the module ended at once"
+[[ $command == "$MODULE --root " ]] || fail "the daemon ran: $command"
 check_module_draws "$module" "$shot"
 alive "$module" || fail "the module ended while the daemon was active"
 
