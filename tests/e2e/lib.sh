@@ -45,8 +45,14 @@ e2e_setup() {
   trap 'e2e_teardown' EXIT
 }
 
+# Other programs a test starts, ended by their pids when it ends: e2e_stop_at_exit PID...
+E2E_PIDS=()
+e2e_stop_at_exit() { E2E_PIDS+=("$@"); }
+
 e2e_teardown() {
   if [[ -n ${CORVANTA_PID:-} ]]; then kill -9 "$CORVANTA_PID" 2>/dev/null || true; fi
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   stop_xvfb
   rm -rf "$E2E_TMP"
   return 0
