@@ -26,7 +26,9 @@ file(REMOVE "${module_dir}/corvanta")
 file(CREATE_LINK "${link_target}" "${module_dir}/corvanta" SYMBOLIC)
 list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${CORVANTA_MODULE}")
 
-set(stage "${CORVANTA_STAGE_DIR}")
+# A folder of this install's own: two installs at once to other prefixes must not share one.
+string(RANDOM LENGTH 12 stage_key)
+set(stage "${CORVANTA_STAGE_DIR}/${stage_key}")
 file(MAKE_DIRECTORY "${stage}")
 configure_file("${CORVANTA_DIST_DIR}/corvanta.desktop.in" "${stage}/corvanta.desktop" @ONLY)
 configure_file("${CORVANTA_DIST_DIR}/corvanta-setup.desktop.in" "${stage}/corvanta-setup.desktop"
@@ -44,3 +46,4 @@ file(INSTALL "${stage}/corvanta.desktop" ${perms}
      DESTINATION "${CORVANTA_DATADIR}/applications/screensavers")
 file(INSTALL "${stage}/corvanta-setup.desktop" ${perms} DESTINATION "${CORVANTA_DATADIR}/applications")
 file(INSTALL "${stage}/corvanta.6.gz" ${perms} DESTINATION "${mandir}/man6")
+file(REMOVE_RECURSE "${stage}")
