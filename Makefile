@@ -7,6 +7,9 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= profile leading_number icon
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+# Where `make install` puts Corvanta; DESTDIR, when set, is a staging root in front of it.
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 # In CI (CI set, and not to 0 or false) compiler warnings are errors, so no warning gets in. On a
 # user's machine they stay warnings: a newer compiler with new warnings must not keep anyone from
 # building and running the saver.
@@ -26,7 +29,8 @@ define configure
 	@! grep -q '^CMake [A-Za-z ]*Warning' $(1)/configure.log || cat $(1)/configure.log
 endef
 
-.PHONY: all deps build run setup test test-sanitize fuzz bench format format-check clean
+.PHONY: all deps build run setup test test-sanitize fuzz bench format format-check clean \
+	install package package-check
 
 all: build
 
@@ -62,6 +66,21 @@ fuzz:
 		-DSANITIZE=ON -DCORVANTA_FUZZ=ON -DCORVANTA_BENCH=OFF $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@tests/fuzz/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# Installs the program, the module for screen-saver hosts, their settings and desktop files, the
+# icon and the manual page under PREFIX (see dist/).
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Builds the Debian package $(BUILD)/corvanta_VERSION_ARCH.deb with CPack.
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
+# Builds the package, checks its control data and contents (and lintian's view, where lintian is
+# there), then installs it with apt on a fresh minimal Debian 12 in a chroot and runs it there.
+# Takes minutes and needs root and the network to Debian's mirror, so `make test` leaves it out.
+package-check: package
+	@scripts/package-check $(BUILD)
 
 bench: build
 	@bench/run-all $(BUILD)
