@@ -61,7 +61,11 @@ else
   export HOST_MODULE_DIR=/usr/lib/mate-screensaver/mate-screensaver
   [[ -d $HOST_MODULE_DIR ]] || fail "mate-screensaver has no module folder at $HOST_MODULE_DIR"
 fi
-export MODULE_DIR=${MODULE%/*}
+# The installed module is a relative link to bin/corvanta, which the private view of the module
+# folder would break: that view holds the program itself.
+export MODULE_DIR=$E2E_TMP/module-view
+mkdir -p "$MODULE_DIR"
+cp -L "$MODULE" "$MODULE_DIR/corvanta"
 
 # The installed theme runs the module from its folder; in the private view that folder is
 # HOST_MODULE_DIR, as for a package installed into /usr.
@@ -75,6 +79,8 @@ mkdir -p "$E2E_TMP/data/applications/screensavers"
 sed -E "s#^(Exec|TryExec)=/.*/libexec/xscreensaver/corvanta#\\1=$HOST_MODULE_DIR/corvanta#" \
   "$THEME" >"$E2E_TMP/data/applications/screensavers/corvanta.desktop"
 export XDG_DATA_DIRS=$E2E_TMP/data:/usr/share
+# A MATE session says which desktop it is; the theme, like MATE's own, shows only there.
+export XDG_CURRENT_DESKTOP=MATE
 
 # Its settings: this theme alone, no lock.
 export GSETTINGS_BACKEND=keyfile XDG_CONFIG_HOME=$E2E_TMP/config
