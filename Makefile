@@ -26,7 +26,7 @@ define configure
 	@! grep -q '^CMake [A-Za-z ]*Warning' $(1)/configure.log || cat $(1)/configure.log
 endef
 
-.PHONY: all deps build run setup test test-sanitize fuzz bench format format-check clean
+.PHONY: all deps build run setup screenshots test test-sanitize fuzz bench format format-check clean
 
 all: build
 
@@ -44,6 +44,10 @@ run: build
 # Opens the setup dialog.
 setup: build
 	@$(BUILD)/corvanta /c
+
+# Remakes the README's pictures in docs/ from the real program, in private X servers.
+screenshots: build
+	@scripts/screenshots $(BUILD) docs
 
 # On a terminal ctest keeps its progress on one line; the output of a failing test is shown whole.
 test: build
