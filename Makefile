@@ -29,7 +29,7 @@ define configure
 	@! grep -q '^CMake [A-Za-z ]*Warning' $(1)/configure.log || cat $(1)/configure.log
 endef
 
-.PHONY: all deps build run setup test test-sanitize fuzz bench format format-check clean \
+.PHONY: all deps build run setup screenshots test test-sanitize fuzz bench format format-check clean \
 	install package package-check
 
 all: build
@@ -48,6 +48,10 @@ run: build
 # Opens the setup dialog.
 setup: build
 	@$(BUILD)/corvanta /c
+
+# Remakes the README's pictures in docs/ from the real program, in private X servers.
+screenshots: build
+	@scripts/screenshots $(BUILD) docs
 
 # On a terminal ctest keeps its progress on one line; the output of a failing test is shown whole.
 test: build

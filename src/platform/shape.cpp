@@ -44,6 +44,19 @@ QImage MonoLsb(const QImage& mask) {
     return {};
 }
 
+// `mask` in pixels of `ratio` device pixels to a logical one: as it is when made for that ratio
+// (its own devicePixelRatio), else stretched from its logical size by nearest neighbour.
+QImage AtRatio(const QImage& mask, qreal ratio) {
+    if (mask.isNull() || mask.devicePixelRatio() == ratio) return mask;
+    const QSizeF logical = mask.deviceIndependentSize();
+    const QSize size(static_cast<int>(std::lround(logical.width() * ratio)),
+                     static_cast<int>(std::lround(logical.height() * ratio)));
+    if (size == mask.size()) return mask;
+    QImage out = MonoLsb(mask).scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    out.setDevicePixelRatio(ratio);
+    return out;
+}
+
 // The application's own connection to the X server; null without an application or off X11.
 xcb_connection_t* X11Connection() {
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -136,7 +149,8 @@ bool ShapeByQt(QWindow* window, const QImage& mask) {
         window->setMask(QRegion());
         return true;
     }
-    QImage bits = MonoLsb(mask);
+    // Qt takes the region in logical pixels.
+    QImage bits = MonoLsb(AtRatio(mask, 1.0));
     if (bits.isNull()) return false;
     bits.setColorTable(MaskColours());
     QRegion region(QBitmap::fromImage(bits));
@@ -177,14 +191,8 @@ bool SetWindowShape(QWindow* window, const QImage& mask, std::uint32_t maxReques
     if (!window || !window->handle()) return false;
     xcb_connection_t* conn = X11Connection();
     if (!conn) return ShapeByQt(window, mask);
-    QImage native = mask;
-    const qreal ratio = window->devicePixelRatio();
-    if (!mask.isNull() && ratio != 1.0) {
-        // The native window is larger than its logical size by the ratio; so is its picture.
-        const QSize size(static_cast<int>(std::lround(mask.width() * ratio)),
-                         static_cast<int>(std::lround(mask.height() * ratio)));
-        native = MonoLsb(mask).scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    }
+    // The server shapes the native window, in device pixels.
+    const QImage native = AtRatio(mask, window->devicePixelRatio());
     return ShapeByServer(conn, static_cast<xcb_window_t>(window->winId()), native, maxRequestUnits);
 }
 

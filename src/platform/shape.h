@@ -20,12 +20,14 @@ namespace platform {
 QImage OpaqueMask(const QImage& picture);
 
 /// Gives `window` the shape of the set pixels of `mask` (as made by OpaqueMask); a null mask
-/// gives it its whole rectangle. The shape decides both what is seen and where mouse input goes:
-/// over a pixel outside it, input goes to the window beneath. On X11 the mask goes to the server
-/// as a bitmap through the shape extension, in requests that each fit the server's limit, and
-/// Qt's own mask is never used; elsewhere it becomes the window's QWindow::mask. `window` must be
-/// created. Returns false when the shape could not be set (nothing is then changed, and an X
-/// error reply is taken here, not left to end the program).
+/// gives it its whole rectangle. The mask covers the window's logical size: in device pixels
+/// when its devicePixelRatio is the window's, else it is stretched to them (nearest neighbour). The
+/// shape decides both what is seen and where mouse input goes: over a pixel outside it, input goes
+/// to the window beneath. On X11 the mask goes to the server as a bitmap through the shape
+/// extension, in requests that each fit the server's limit, and Qt's own mask is never used;
+/// elsewhere it becomes the window's QWindow::mask. `window` must be created. Returns false when
+/// the shape could not be set (nothing is then changed, and an X error reply is taken here, not
+/// left to end the program).
 bool SetWindowShape(QWindow* window, const QImage& mask);
 
 /// SetWindowShape with requests no longer than `maxRequestUnits` (4-byte units) either, when the

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -16,6 +17,13 @@ POINT GetCursorPos() {
     return {Clamp16(p.x()), Clamp16(p.y())};
 }
 
-int WindowCoordinate(int v) { return std::clamp(v, -kFarAway, kFarAway); }
+int WindowCoordinate(int v, double ratio) {
+    // The server gets the position in device pixels; a ratio below 1 (or none) never takes it
+    // past the limit.
+    const int limit = std::isfinite(ratio) && ratio > 1.0
+                          ? static_cast<int>(std::floor(kFarAway / ratio))
+                          : kFarAway;
+    return std::clamp(v, -limit, limit);
+}
 
 }  // namespace platform

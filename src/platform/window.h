@@ -23,7 +23,8 @@ POINT GetCursorPos();
 /// outside every screen, so a position is held here rather than wrapping around onto it.
 inline constexpr int kFarAway = 32000;
 
-/// `v` held within what a window position can be (-kFarAway to kFarAway).
-int WindowCoordinate(int v);
+/// `v`, in logical pixels, held within what a window position can be: -kFarAway to kFarAway
+/// device pixels, where a window has `ratio` device pixels to a logical one.
+int WindowCoordinate(int v, double ratio = 1.0);
 
 }  // namespace platform

@@ -243,13 +243,15 @@ void frmSaver::LoadSailIcons() {
 }
 
 void frmSaver::BuildSprites() {
+    // The pictures are made in the device pixels of the screen the craft sail on.
+    const double ratio = surface->devicePixelRatio();
     for (int heading = 0; heading < assets::kHeadingCount; ++heading) {
         for (int yacht = 0; yacht < assets::kYachtCount; ++yacht) {
-            sails_[heading][yacht] = MakeSprite(imgSail[heading][yacht], craftSide_);
+            sails_[heading][yacht] = MakeSprite(imgSail[heading][yacht], craftSide_, ratio);
         }
     }
     for (int k = 0; k < assets::kBoatFrameCount; ++k)
-        boats_[k] = MakeSprite(imgBoat[k], craftSide_);
+        boats_[k] = MakeSprite(imgBoat[k], craftSide_, ratio);
 }
 
 void frmSaver::CoverOtherScreens() {
@@ -326,7 +328,9 @@ void frmSaver::ShowCraft(int i) {
     const race::CraftView view = race.Craft(i);
     if (!view.visible || craftSide_ < 1) return;
     PictureWindow* image = Image2[i];
-    const QPoint at(platform::WindowCoordinate(view.x), platform::WindowCoordinate(view.y));
+    const double ratio = image->devicePixelRatio();
+    const QPoint at(platform::WindowCoordinate(view.x, ratio),
+                    platform::WindowCoordinate(view.y, ratio));
     const bool onScreen = QRect(at, QSize(craftSide_, craftSide_)).intersects(Water());
     // Out of sight the craft need no drawing: the small craft spend most of their time there.
     // The window is moved off the screen once, then left alone until the craft comes back.
@@ -344,8 +348,10 @@ void frmSaver::ShowShoutIfNew() {
     const race::ShoutBox& box = race.Box();
     if (box.count == shownShouts_) return;
     shownShouts_ = box.count;
-    Picture1->ShowText(QString::fromStdString(box.text), platform::WindowCoordinate(box.left),
-                       platform::WindowCoordinate(box.top), box.width, box.colour);
+    const double ratio = Picture1->devicePixelRatio();
+    Picture1->ShowText(QString::fromStdString(box.text),
+                       platform::WindowCoordinate(box.left, ratio),
+                       platform::WindowCoordinate(box.top, ratio), box.width, box.colour);
 }
 
 QRect frmSaver::Water() const { return QRect(QPoint(0, 0), surface->size()); }

@@ -6,6 +6,7 @@
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/picture.h"
@@ -13,10 +14,20 @@
 
 namespace saver {
 
-Sprite MakeSprite(const QImage& picture, int side) {
+Sprite MakeSprite(const QImage& picture, int side, double ratio) {
     Sprite s;
     s.image = platform::StretchPicture(picture, side);
+    // Stretched twice, both times by nearest neighbour: first to the logical size, so the picture
+    // looks the same at every ratio, then to the device size, so every logical pixel stays one
+    // colour. Painting the result is then a plain copy.
+    const double deviceSide = std::round(side * ratio);
+    if (!s.image.isNull() && std::isfinite(deviceSide) && deviceSide != side && deviceSide >= 1 &&
+        deviceSide <= kMaxSpriteDeviceSide) {
+        s.image = platform::StretchPicture(s.image, static_cast<int>(deviceSide));
+        s.image.setDevicePixelRatio(deviceSide / side);
+    }
     s.mask = platform::OpaqueMask(s.image);
+    if (!s.mask.isNull()) s.mask.setDevicePixelRatio(s.image.devicePixelRatio());
     return s;
 }
 
@@ -71,7 +82,8 @@ void PictureWindow::SetSprite(const Sprite* sprite) {
     if (sprite == sprite_) return;
     sprite_ = sprite;
     if (!sprite_ || sprite_->image.isNull()) return;
-    if (size() != sprite_->image.size()) resize(sprite_->image.size());
+    const QSize side = sprite_->image.deviceIndependentSize().toSize();
+    if (size() != side) resize(side);
     ApplyShape();
     update();
 }

@@ -14,7 +14,8 @@ class QScreen;
 
 namespace saver {
 
-/// A picture ready to show: stretched to its size, with the shape of its opaque pixels.
+/// A picture ready to show: stretched to its size, with the shape of its opaque pixels. Both
+/// images are in device pixels and carry the device pixel ratio they were made for.
 struct Sprite {
     QImage image;
     /// The opaque pixels as a 1-bit mask (see platform::OpaqueMask); null when the picture has
@@ -22,8 +23,14 @@ struct Sprite {
     QImage mask;
 };
 
-/// `picture` stretched to `side` x `side` without blurring, shaped by its transparency.
-Sprite MakeSprite(const QImage& picture, int side);
+/// The most device pixels a sprite is made with on a side. A larger craft on a high-density
+/// screen gets its picture in logical pixels, which the window system then stretches.
+inline constexpr int kMaxSpriteDeviceSide = 2048;
+
+/// `picture` stretched to `side` x `side` logical pixels without blurring, shaped by its
+/// transparency, for a screen of `ratio` device pixels to a logical one. Each logical pixel
+/// becomes a block of device pixels of one colour: with a whole ratio n, n x n of them.
+Sprite MakeSprite(const QImage& picture, int side, double ratio = 1.0);
 
 /// A borderless black window covering `screen`. Forwards keys, clicks (the wheel counts as a
 /// button) and mouse movement.

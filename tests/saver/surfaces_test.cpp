@@ -31,6 +31,34 @@ TEST(Sprites, MaskFollowsTheStretchedPicture) {
     EXPECT_TRUE(saver::MakeSprite(Notched(), 0).mask.isNull());
 }
 
+TEST(Sprites, AreMadeInDevicePixelsUpToTheirLimit) {
+    struct Case {
+        int side;
+        double ratio;
+        int deviceSide;  // of image and mask
+        double imageRatio;
+    };
+    const Case cases[] = {
+        {4, 1.0, 4, 1.0},
+        {4, 2.0, 8, 2.0},
+        {3, 1.5, 5, 5.0 / 3},  // rounded to whole device pixels, the logical size kept
+        {saver::kMaxSpriteDeviceSide, 2.0, saver::kMaxSpriteDeviceSide, 1.0},  // past the limit
+    };
+    for (const Case& c : cases) {
+        const saver::Sprite sprite = saver::MakeSprite(Notched(), c.side, c.ratio);
+        EXPECT_EQ(sprite.image.size(), QSize(c.deviceSide, c.deviceSide))
+            << c.side << "@" << c.ratio;
+        EXPECT_EQ(sprite.mask.size(), sprite.image.size()) << c.side << "@" << c.ratio;
+        EXPECT_DOUBLE_EQ(sprite.image.devicePixelRatio(), c.imageRatio) << c.side << "@" << c.ratio;
+        EXPECT_DOUBLE_EQ(sprite.mask.devicePixelRatio(), c.imageRatio) << c.side << "@" << c.ratio;
+    }
+    // At a whole ratio the transparent quarter is exactly its block of device pixels.
+    const saver::Sprite twice = saver::MakeSprite(Notched(), 4, 2.0);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(twice.mask.pixelIndex(x, y), x >= 4 || y >= 4);
+    }
+}
+
 TEST(PictureWindows, TakeTheShapeOfTheirSpriteAlsoWhenCreatedLater) {
     QWindow surface;
     saver::PictureWindow window(&surface);
