@@ -16,9 +16,10 @@
 namespace saver {
 
 namespace {
+// The race tick and the small-craft tick share their period, so one timer drives both: the
+// program then wakes once for the two.
 constexpr int kRaceTickMs = 150;
 constexpr int kShoutTickMs = 2000;
-constexpr int kSmallCraftTickMs = 150;
 // A hand-edited Scale can ask for anything; keep the pictures within what a window can be.
 constexpr int kMaxCraftSide = 2048;
 // A protected run needs the keyboard and the pointer; another client may hold them for a moment.
@@ -109,10 +110,11 @@ void frmSaver::LoadBuiltInPictures() {
 void frmSaver::ConnectTimers() {
     Timer1.setInterval(kRaceTickMs);
     Timer2.setInterval(kShoutTickMs);
-    Timer3.setInterval(kSmallCraftTickMs);
-    connect(&Timer1, &QTimer::timeout, this, &frmSaver::Timer1_Timer);
+    connect(&Timer1, &QTimer::timeout, this, [this] {
+        Timer1_Timer();
+        Timer3_Timer();
+    });
     connect(&Timer2, &QTimer::timeout, this, &frmSaver::Timer2_Timer);
-    connect(&Timer3, &QTimer::timeout, this, &frmSaver::Timer3_Timer);
     grabRetry_.setSingleShot(true);
     connect(&grabRetry_, &QTimer::timeout, this, &frmSaver::LockInput);
     holdCheck_.setInterval(kHoldCheckMs);
@@ -122,13 +124,11 @@ void frmSaver::ConnectTimers() {
 void frmSaver::StartTimers() {
     Timer1.start();
     Timer2.start();
-    Timer3.start();
 }
 
 void frmSaver::StopTimers() {
     Timer1.stop();
     Timer2.stop();
-    Timer3.stop();
 }
 
 void frmSaver::PrepareSaverMode() {

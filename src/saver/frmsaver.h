@@ -1,4 +1,4 @@
-// frmSaver: the full-screen saver window with its craft pictures, shout box and three timers,
+// frmSaver: the full-screen saver window with its craft pictures, shout box and its timers,
 // the mouse watch and the quit routine.
 #pragma once
 
@@ -59,9 +59,9 @@ class frmSaver : public QObject {
     void Form_MouseDown();
     void Form_MouseMove();
 
-    void Timer1_Timer();  ///< race tick, every 150 ms
-    void Timer2_Timer();  ///< shout tick, every 2000 ms
-    void Timer3_Timer();  ///< small-craft tick, every 150 ms
+    void Timer1_Timer();  ///< race tick, every 150 ms (Timer1)
+    void Timer2_Timer();  ///< shout tick, every 2000 ms (Timer2)
+    void Timer3_Timer();  ///< small-craft tick, every 150 ms: Timer1 runs it after the race tick
 
     /// Ends the run: the unlock prompt when protected, else the About box, then the end.
     void QuitSaver();
@@ -100,7 +100,8 @@ class frmSaver : public QObject {
     std::unique_ptr<SaverSurface> surface;   ///< the window itself
     std::array<PictureWindow*, 4> Image2{};  ///< the four craft on screen
     ShoutWindow* Picture1 = nullptr;         ///< the shout box
-    QTimer Timer1, Timer2, Timer3;
+    QTimer Timer1;                           ///< 150 ms: Timer1_Timer, then Timer3_Timer
+    QTimer Timer2;                           ///< 2000 ms: Timer2_Timer
 
     // Picture stores. The sail sets by [heading][yacht]; the named sets are rows of it, element =
     // yacht.

@@ -35,7 +35,6 @@ class SaverWindowTest : public ::testing::Test {
         saver = std::make_unique<frmSaver>(settings, random, desktop);
         saver->Timer1.stop();
         saver->Timer2.stop();
-        saver->Timer3.stop();
         saver->ShowAboutBox = [this] { events.push_back("about, count " + Count()); };
         saver->ShowUnlockPrompt = [this] { events.push_back("prompt"); };
         saver->EndProgram = [this](int status) {
@@ -112,7 +111,6 @@ TEST_F(SaverWindowTest, ProtectedRunStartsOnlyOnceInputIsLocked) {
     saver->LockInput();
     EXPECT_TRUE(saver->Timer1.isActive());
     EXPECT_TRUE(saver->Timer2.isActive());
-    EXPECT_TRUE(saver->Timer3.isActive());
     EXPECT_EQ(std::count(events.begin(), events.end(), "end 1, count 0"), 0);
 }
 
@@ -280,7 +278,6 @@ TEST(SaverWindowSize, CraftSideFollowsScale) {
         platform::Desktop desktop;
         frmSaver saver(s, random, desktop);
         saver.Timer1.stop();
-        saver.Timer3.stop();
         saver.Timer2.stop();
         saver.PrepareSaverMode();
         EXPECT_EQ(saver.CraftSide(), c.side);

@@ -53,7 +53,6 @@ TEST_F(HighDensity, RaceRunsOnLogicalPixelsAndCraftArePaintedInWholeDevicePixels
     saver::frmSaver saver(settings, random, desktop);
     saver.Timer1.stop();
     saver.Timer2.stop();
-    saver.Timer3.stop();
     saver.TakeInput = [] { return true; };
     saver.PrepareSaverMode();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(saver.surface.get()));

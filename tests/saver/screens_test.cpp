@@ -20,7 +20,6 @@ TEST(SaverScreens, EveryScreenIsCoveredAndInputOnAnyOfThemEndsTheRun) {
     saver::frmSaver saver(s, random, desktop);
     saver.Timer1.stop();
     saver.Timer2.stop();
-    saver.Timer3.stop();
     int quits = 0;
     saver.ShowAboutBox = [&] { ++quits; };
     saver.EndProgram = [](int) {};
