@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +85,23 @@ void MapAgain(QWindow* window) {
     xcb_connection_t* conn = X11Connection();
     if (!conn || !window || !window->handle()) return;
     xcb_map_window(conn, static_cast<xcb_window_t>(window->winId()));
+    xcb_flush(conn);
+}
+
+void MoveWindow(QWindow* window, QPoint at) {
+    xcb_connection_t* conn = X11Connection();
+    if (!window) return;
+    if (!conn || !window->handle()) {
+        window->setPosition(at);
+        return;
+    }
+    // The server takes device pixels.
+    const double ratio = window->devicePixelRatio() > 0 ? window->devicePixelRatio() : 1.0;
+    const std::uint32_t values[] = {
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(at.x() * ratio))),
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(at.y() * ratio)))};
+    xcb_configure_window(conn, static_cast<xcb_window_t>(window->winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
     xcb_flush(conn);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QtGui/qwindowdefs.h>
 
+#include <QPoint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,12 @@ void ReleaseInput();
 /// Maps `window` again after another client unmapped it, leaving Qt's own idea of it (shown)
 /// as it is. Does nothing off X11.
 void MapAgain(QWindow* window);
+
+/// Moves `window` to `at` (logical pixels, in its parent's coordinates) with one configure
+/// request for its x and y alone, sent without waiting for the server. Qt's QWindow::setPosition
+/// would also rewrite the size hints and wait for an answer; Qt learns the new place from the
+/// server's notice instead. Off X11, or for a window not yet created, it is setPosition.
+void MoveWindow(QWindow* window, QPoint at);
 
 /// Puts the top-level windows `lowestFirst` above every other mapped window of their screen, in
 /// this order (the last one topmost), but only when they are not so already. Windows of the list

@@ -339,7 +339,7 @@ void frmSaver::ShowCraft(int i) {
                                ? &sails_[std::clamp(view.picture, 0, assets::kHeadingCount - 1)][i]
                                : &boats_[std::clamp(view.picture, 0, assets::kBoatFrameCount - 1)];
     image->SetSprite(sprite);
-    if (at != image->position()) image->setPosition(at);
+    image->MoveTo(at);
     if (!image->isVisible()) image->show();
     onScreen_[i] = onScreen;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/picture.h"
 #include "platform/shape.h"
+#include "platform/x11.h"
 
 namespace saver {
 
@@ -83,9 +84,20 @@ void PictureWindow::SetSprite(const Sprite* sprite) {
     sprite_ = sprite;
     if (!sprite_ || sprite_->image.isNull()) return;
     const QSize side = sprite_->image.deviceIndependentSize().toSize();
-    if (size() != side) resize(side);
+    // Qt's own position may not have caught up with the last move yet.
+    if (size() != side) setGeometry(QRect(place_, side));
     ApplyShape();
     update();
+}
+
+void PictureWindow::MoveTo(QPoint at) {
+    if (!isVisible()) {
+        // Off the screen Qt's own move is cheap, and the window is mapped where Qt has it.
+        if (at != position()) setPosition(at);
+    } else if (at != place_) {
+        platform::MoveWindow(this, at);
+    }
+    place_ = at;
 }
 
 void PictureWindow::ApplyShape() {

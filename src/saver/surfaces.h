@@ -71,6 +71,11 @@ class PictureWindow : public QRasterWindow {
     /// Shows `sprite` (which must outlive its use here); repaints and reshapes only when it
     /// changes. A window not yet created takes the shape when it is.
     void SetSprite(const Sprite* sprite);
+    /// Puts the window's top left corner at `at` in its parent. A shown window is moved by the
+    /// window system alone (platform::MoveWindow), so Qt's position() follows only once the
+    /// server has told it; Place() is where it was put.
+    void MoveTo(QPoint at);
+    QPoint Place() const { return place_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,6 +85,7 @@ class PictureWindow : public QRasterWindow {
     void ApplyShape();
 
     const Sprite* sprite_ = nullptr;
+    QPoint place_;
 };
 
 /// The shout box: a line of text in one of the 16 standard colours on black.

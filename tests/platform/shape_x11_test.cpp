@@ -7,12 +7,14 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QTest>
 #include <QWindow>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "platform/shape.h"
+#include "platform/x11.h"
 
 namespace {
 
@@ -118,3 +120,26 @@ TEST_F(X11Shape, ErrorReplyIsTakenAndTheConnectionStaysWhole) {
 }
 
 }  // namespace
+
+TEST_F(X11Shape, AMovedChildWindowIsWhereItWasPutAndQtFollows) {
+    QWindow parent;
+    parent.setGeometry(0, 0, 200, 200);
+    parent.show();
+    QWindow child(&parent);
+    child.setGeometry(5, 5, 20, 20);
+    child.show();
+    for (const QPoint at : {QPoint(37, 60), QPoint(-12, 150), QPoint(0, -31000)}) {
+        platform::MoveWindow(&child, at);
+        xcb_connection_t* c = Connection();
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, static_cast<xcb_window_t>(child.winId())),
+                                   nullptr),
+            &std::free);
+        ASSERT_TRUE(geometry);
+        EXPECT_EQ(QPoint(geometry->x, geometry->y), at);
+        EXPECT_EQ(QSize(geometry->width, geometry->height), QSize(20, 20)) << "the size stays";
+        // The server's notice of the move reaches Qt through its event queue.
+        for (int k = 0; k < 400 && child.position() != at; ++k) QTest::qWait(5);
+        EXPECT_EQ(child.position(), at);
+    }
+}
