@@ -45,6 +45,19 @@ void PaintBlackByServer(QWindow* window) {
     xcb_flush(conn);
 }
 
+void StopExposeEvents(QWindow* window) {
+    xcb_connection_t* conn = X11Connection();
+    if (!conn || !window || !window->handle()) return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    Reply<xcb_get_window_attributes_reply_t> attrs(
+        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, id), nullptr));
+    if (!attrs) return;
+    const std::uint32_t mask = attrs->your_event_mask & ~std::uint32_t{XCB_EVENT_MASK_EXPOSURE};
+    if (mask == attrs->your_event_mask) return;
+    xcb_change_window_attributes(conn, id, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(conn);
+}
+
 bool GrabInput(QWindow* window) {
     xcb_connection_t* conn = X11Connection();
     if (!conn || !window) return false;

@@ -21,6 +21,13 @@ bool OnX11();
 /// buffer of the window's size exists. Does nothing off X11.
 void PaintBlackByServer(QWindow* window);
 
+/// Asks the X server for no more Expose events on `window`, keeping every other event Qt asked
+/// for. For a window that the server alone paints (see PaintBlackByServer): each move of a
+/// shaped window above it would otherwise uncover a burst of rectangles of it for Qt to merge
+/// into regions and hand on, all for nothing. Call once the window was first exposed; a window
+/// made anew asks for them again. Does nothing off X11 or before the window is created.
+void StopExposeEvents(QWindow* window);
+
 /// Takes the keyboard and the pointer for the program: other clients get no key or mouse events
 /// until ReleaseInput. Events for the program's own windows (its dialogs, message boxes) are
 /// delivered to them as usual, so a prompt stays usable. `window` must be mapped. Returns false

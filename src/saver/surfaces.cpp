@@ -69,8 +69,14 @@ bool SaverSurface::event(QEvent* event) {
 }
 
 void SaverSurface::exposeEvent(QExposeEvent*) {
-    // Nothing to paint: the X server fills the window black.
-    if (exposed_ || !isExposed()) return;
+    // Nothing to paint: the X server fills the window black. Once the window is on the screen,
+    // further Expose events would only be work (every move of a craft above it makes some).
+    if (!isExposed()) return;
+    if (handle() && winId() != quietId_) {
+        quietId_ = winId();
+        platform::StopExposeEvents(this);
+    }
+    if (exposed_) return;
     exposed_ = true;
     if (onExposed) onExposed();
 }

@@ -60,6 +60,7 @@ class SaverSurface : public QWindow {
 
   private:
     bool exposed_ = false;
+    WId quietId_ = 0;  ///< the native window last told to send no more Expose events
 };
 
 /// One craft picture: a child window of the saver surface, shaped like its sprite. Mouse input

@@ -143,3 +143,21 @@ TEST_F(X11Shape, AMovedChildWindowIsWhereItWasPutAndQtFollows) {
         EXPECT_EQ(child.position(), at);
     }
 }
+
+TEST_F(X11Shape, AWindowToldToStopExposeEventsKeepsEveryOtherEvent) {
+    QWindow window;
+    window.setGeometry(0, 0, 50, 50);
+    window.create();
+    xcb_connection_t* c = Connection();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const auto mask = [&] {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attrs(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr),
+            &std::free);
+        return attrs ? attrs->your_event_mask : 0u;
+    };
+    const std::uint32_t before = mask();
+    ASSERT_NE(before & XCB_EVENT_MASK_EXPOSURE, 0u);
+    platform::StopExposeEvents(&window);
+    EXPECT_EQ(mask(), before & ~std::uint32_t{XCB_EVENT_MASK_EXPOSURE});
+}
