@@ -12,10 +12,9 @@ std::int16_t Clamp16(int v) {
 }
 }  // namespace
 
-POINT GetCursorPos() {
-    const QPoint p = QCursor::pos();
-    return {Clamp16(p.x()), Clamp16(p.y())};
-}
+POINT GetCursorPos() { return ToPoint(QCursor::pos()); }
+
+POINT ToPoint(QPoint global) { return {Clamp16(global.x()), Clamp16(global.y())}; }
 
 int WindowCoordinate(int v, double ratio) {
     // The server gets the position in device pixels; a ratio below 1 (or none) never takes it

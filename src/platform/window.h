@@ -2,6 +2,7 @@
 // the cursor position and the limits of window coordinates. Topmost windows live in the Desktop.
 #pragma once
 
+#include <QPoint>
 #include <cstdint>
 
 namespace platform {
@@ -18,6 +19,8 @@ struct POINT {
 
 /// The cursor's position on the screen, in pixels, saturated to the 16-bit range.
 POINT GetCursorPos();
+/// `global` as a POINT, each coordinate held within what a POINT holds, as GetCursorPos does.
+POINT ToPoint(QPoint global);
 
 /// Window positions travel to the X server as 16-bit numbers. Anything past this lies well
 /// outside every screen, so a position is held here rather than wrapping around onto it.

@@ -91,9 +91,14 @@ void frmSaver::BuildControls() {
     surface->onKeyEvent = [this](QKeyEvent* e) { return ForwardKey && ForwardKey(e); };
     surface->onMouseDown = [this] { Form_MouseDown(); };
     surface->onMouseMove = [this] { Form_MouseMove(); };
+    surface->onCursorSeen = [this](QPoint at) { CursorSeenAt(at); };
     surface->onCloseRequest = [this] { return CloseFromOutside(); };
-    for (PictureWindow*& image : Image2) image = new PictureWindow(surface.get());
+    for (PictureWindow*& image : Image2) {
+        image = new PictureWindow(surface.get());
+        image->onCursorSeen = surface->onCursorSeen;
+    }
     Picture1 = new ShoutWindow(surface.get());
+    Picture1->onCursorSeen = surface->onCursorSeen;
     Picture1->setGeometry(ShoutBoxDesign());
     Picture1->setVisible(true);
 }
@@ -262,6 +267,7 @@ void frmSaver::CoverOtherScreens() {
         cover->onKeyEvent = surface->onKeyEvent;
         cover->onMouseDown = [this] { QuitSaver(); };
         cover->onMouseMove = [this] { Form_MouseMove(); };
+        cover->onCursorSeen = surface->onCursorSeen;
         cover->onCloseRequest = surface->onCloseRequest;
         MakeTopmost(desktop_, cover.get());
         ShowFullScreen(*cover);
@@ -298,8 +304,15 @@ void frmSaver::Form_MouseMove() {
     if (!MouseWatch) return;
     // The event's own position is not used: only a cursor that moved since the latest race tick
     // counts, so the move reported when a window appears under a resting cursor does nothing.
-    const platform::POINT p = platform::GetCursorPos();
+    const platform::POINT p = CursorPos();
     if (p.x != SavedCursorPos.x || p.y != SavedCursorPos.y) QuitSaver();
+}
+
+void frmSaver::CursorSeenAt(QPoint global) { cursorSeen_ = platform::ToPoint(global); }
+
+// Where the cursor is: as the latest event told it, and only before any did, as the server says.
+platform::POINT frmSaver::CursorPos() const {
+    return cursorSeen_ ? *cursorSeen_ : platform::GetCursorPos();
 }
 
 void frmSaver::Timer1_Timer() {
@@ -308,7 +321,7 @@ void frmSaver::Timer1_Timer() {
     ShowCraft(race::Yacht1);
     ShowShoutIfNew();
     if (watch) {
-        SavedCursorPos = platform::GetCursorPos();
+        SavedCursorPos = CursorPos();
         MouseWatch = -1;
     }
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,8 @@ class frmSaver : public QObject {
     void WatchTheDesktop();
     void HoldSoon();
     void FitToScreens();
+    void CursorSeenAt(QPoint global);
+    platform::POINT CursorPos() const;
     void Restore(SaverSurface& window);
     SaverSurface* SurfaceWithId(WId id) const;
     /// The one way every run ends: the About box when asked for, the cursor given back, then
@@ -162,6 +165,9 @@ class frmSaver : public QObject {
     std::unique_ptr<QWindow> hostWindow_;  ///< the host's window, as Qt knows a foreign one
     std::unique_ptr<platform::ForeignWindowWatch> hostWatch_;
     std::uint64_t shownShouts_ = 0;
+    /// The cursor's position as the latest event that brought one told it; none before any
+    /// did. The pointer grab of a run brings every move, so the server need not be asked.
+    std::optional<platform::POINT> cursorSeen_;
     // Sprites of the sail sets [heading][yacht] and of the boat frames, at the craft size.
     std::array<std::array<Sprite, assets::kYachtCount>, assets::kHeadingCount> sails_;
     std::array<Sprite, assets::kBoatFrameCount> boats_;

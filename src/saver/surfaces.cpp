@@ -52,7 +52,8 @@ void SaverSurface::mousePressEvent(QMouseEvent*) {
     if (onMouseDown) onMouseDown();
 }
 
-void SaverSurface::mouseMoveEvent(QMouseEvent*) {
+void SaverSurface::mouseMoveEvent(QMouseEvent* event) {
+    if (onCursorSeen) onCursorSeen(event->globalPosition().toPoint());
     if (onMouseMove) onMouseMove();
 }
 
@@ -61,6 +62,9 @@ void SaverSurface::wheelEvent(QWheelEvent*) {
 }
 
 bool SaverSurface::event(QEvent* event) {
+    if (event->type() == QEvent::Enter && onCursorSeen) {
+        onCursorSeen(static_cast<QEnterEvent*>(event)->globalPosition().toPoint());
+    }
     if (event->type() == QEvent::Close && onCloseRequest && !onCloseRequest()) {
         event->ignore();
         return true;
@@ -124,6 +128,10 @@ void PictureWindow::paintEvent(QPaintEvent*) {
     if (sprite_) p.drawImage(0, 0, sprite_->image);
 }
 
+void PictureWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (onCursorSeen) onCursorSeen(event->globalPosition().toPoint());
+}
+
 bool PictureWindow::event(QEvent* event) {
     const bool handled = QRasterWindow::event(event);
     // A sprite set before the native window existed gets its shape now.
@@ -150,6 +158,10 @@ void ShoutWindow::ShowText(const QString& text, int left, int top, int width, in
     setGeometry(left, top, width, height());
     if (!isVisible()) show();
     update();
+}
+
+void ShoutWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (onCursorSeen) onCursorSeen(event->globalPosition().toPoint());
 }
 
 void ShoutWindow::paintEvent(QPaintEvent*) {

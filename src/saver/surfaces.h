@@ -44,6 +44,9 @@ class SaverSurface : public QWindow {
     std::function<bool(QKeyEvent*)> onKeyEvent;
     std::function<void()> onMouseDown;
     std::function<void()> onMouseMove;
+    /// Told the cursor's global position whenever an event brings it (a move, the cursor coming
+    /// in), before onMouseMove.
+    std::function<void(QPoint)> onCursorSeen;
     /// Called once, when the window is first shown on the screen.
     std::function<void()> onExposed;
     /// A close request from outside (window manager, Alt+F4); returns false to refuse it.
@@ -77,9 +80,12 @@ class PictureWindow : public QRasterWindow {
     /// server has told it; Place() is where it was put.
     void MoveTo(QPoint at);
     QPoint Place() const { return place_; }
+    /// Told the cursor's global position at each move over the picture (which it swallows).
+    std::function<void(QPoint)> onCursorSeen;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
 
   private:
@@ -95,9 +101,12 @@ class ShoutWindow : public QRasterWindow {
     explicit ShoutWindow(QWindow* parent);
     /// Clears the box, moves it and draws `text` in palette colour `colour` (0 to 15).
     void ShowText(const QString& text, int left, int top, int width, int colour);
+    /// Told the cursor's global position at each move over the box (which it swallows).
+    std::function<void(QPoint)> onCursorSeen;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
     QString text_;

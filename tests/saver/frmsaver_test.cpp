@@ -161,6 +161,20 @@ TEST_F(SaverWindowTest, MouseWatchComparesWithThePositionOfTheLatestRaceTick) {
     EXPECT_EQ(events.front(), "about, count -1");
 }
 
+TEST_F(SaverWindowTest, MouseWatchTakesThePositionFromMoveEvents) {
+    saver->PrepareSaverMode();
+    QWindow* window = saver->surface.get();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTest::mouseMove(window, QPoint(40, 30));  // the watch is not armed yet: nothing
+    saver->Timer1_Timer();
+    ASSERT_NE(saver->MouseWatch, 0);
+    const QPoint saved = window->mapToGlobal(QPoint(40, 30));
+    EXPECT_EQ(QPoint(saver->SavedCursorPos.x, saver->SavedCursorPos.y), saved);
+    EXPECT_TRUE(events.empty());
+    QTest::mouseMove(window, QPoint(41, 30));
+    EXPECT_EQ(events.front(), "about, count -1");
+}
+
 TEST_F(SaverWindowTest, PicturesAndTheShoutBoxSwallowMouseInput) {
     saver->PrepareSaverMode();
     QCursor::setPos(5, 5);
