@@ -207,7 +207,9 @@ void frmSaver::HostResized(int width, int height) {
 void frmSaver::SetCraftScale(double scale) {
     race.Scale = scale;
     const int side = CraftSideFor(scale);
-    if (side == craftSide_ && sails_[0][0].image.size() == QSize(side, side)) return;
+    // The sprites' images are in device pixels, so their size is no test of the side: whether
+    // they were made at all is.
+    if (side == craftSide_ && !sails_[0][0].image.isNull()) return;
     craftSide_ = side;
     LoadBuiltInPictures();
     LoadSailIcons();
