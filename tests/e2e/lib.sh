@@ -28,8 +28,15 @@ window_size() {
   xdotool getwindowgeometry --shell "$1" | awk -F= '/^WIDTH/{w=$2} /^HEIGHT/{h=$2} END{print w, h}'
 }
 
-alive() { kill -0 "$1" 2>/dev/null; }
-not_alive() { ! kill -0 "$1" 2>/dev/null; }
+# A process that has ended but was not reaped is a zombie, and kill -0 still finds it. A module
+# that outlives its host's helper is reparented to pid 1, which on some machines never reaps it,
+# so a zombie counts as ended.
+alive() {
+  local state
+  state=$(awk '/^State:/ {print $2}' "/proc/$1/status" 2>/dev/null) || return 1
+  [[ -n $state && $state != Z ]]
+}
+not_alive() { ! alive "$1"; }
 
 # Starts the program in the background: start_corvanta BIN [ARGS...]; sets CORVANTA_PID.
 start_corvanta() {

@@ -44,7 +44,8 @@ alive "$module" || fail "the module ended while the daemon was active"
 
 as_host_user xscreensaver-command --deactivate >/dev/null \
   || fail "xscreensaver-command --deactivate failed"
-wait_for 5 not_alive "$module" || fail "the module kept running after the daemon deactivated"
+wait_for 5 not_alive "$module" \
+  || fail "the module kept running after the daemon deactivated: $(tail -n 20 "$E2E_TMP/xscreensaver.log")"
 alive "$daemon" || fail "the daemon ended: $(tail -n 20 "$E2E_TMP/xscreensaver.log")"
 check_nothing_written
 echo "1 passed, 0 failed"
