@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -13,7 +14,6 @@
 namespace platform {
 
 namespace {
-constexpr int kRaiseIntervalMs = 500;
 
 // The native window of `object` when it is a visible widget or window, else null.
 QWindow* VisibleWindow(QObject* object) {
@@ -35,10 +35,7 @@ void BlankTheCursor(bool blank) {
 }
 }  // namespace
 
-Desktop::Desktop() {
-    raiseTimer_.setInterval(kRaiseIntervalMs);
-    QObject::connect(&raiseTimer_, &QTimer::timeout, [this] { RaiseTopmostWindows(); });
-}
+Desktop::Desktop() = default;
 
 Desktop::~Desktop() {
     // The cursor must not stay blank after the object that blanked it.
@@ -50,8 +47,8 @@ void Desktop::EnterSaverMode() {
     saverMode_ = true;
     // Over the saver, the keyboard belongs to our dialogs. A window manager hands the focus to a
     // window of its own when one of ours goes, and other programs may take it: take it back.
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &raiseTimer_, [this](QWindow* w) {
-        if (!w) QTimer::singleShot(0, &raiseTimer_, [this] { RefocusOurDialog(); });
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &context_, [this](QWindow* w) {
+        if (!w) QTimer::singleShot(0, &context_, [this] { RefocusOurDialog(); });
     });
 }
 
@@ -116,7 +113,6 @@ void Desktop::KeepOnTop(QObject* window, bool visible) {
                        [window](const QPointer<QObject>& w) { return !w || w == window; }),
         topmost_.end());
     topmost_.emplace_back(window);
-    if (!raiseTimer_.isActive()) raiseTimer_.start();
     if (visible) RaiseTopmostWindows();
 }
 

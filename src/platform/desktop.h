@@ -5,9 +5,9 @@
 
 #include <QtGui/qwindowdefs.h>
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <cstdint>
 #include <vector>
 
@@ -70,8 +70,9 @@ class Desktop {
 
     /// Puts the visible topmost windows above all others again, in their order, with an open
     /// modal box of ours above them; does nothing when they are so already, so nothing flickers.
-    /// Runs on every change of the stack that the caller hears of, and on a short timer as a
-    /// fallback, so the saver stays on top also where no window manager honours "stay on top".
+    /// Runs when a window is made topmost, and the caller runs it on every change of the stack
+    /// that it hears of, so the saver stays on top also where no window manager honours "stay on
+    /// top". Nothing runs on a timer.
     void RaiseTopmostWindows();
 
     /// Hears of a change to a top-level window of another program: `mapped` when it was just
@@ -81,8 +82,6 @@ class Desktop {
 
     /// The topmost windows that still exist, lowest first: the order they are raised in.
     std::vector<QObject*> TopmostOrder() const;
-    /// True once a window was made topmost: from then on this desktop's own timer raises them.
-    bool RaisesOnATimer() const { return raiseTimer_.isActive(); }
 
   private:
     void KeepOnTop(QObject* window, bool visible);
@@ -96,7 +95,7 @@ class Desktop {
     MessageBoxHook hook_;
     bool saverMode_ = false;
     std::vector<QPointer<QObject>> topmost_;  // oldest first
-    QTimer raiseTimer_;
+    QObject context_;                         ///< owns this desktop's connections, which go with it
 };
 
 }  // namespace platform

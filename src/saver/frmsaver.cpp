@@ -25,8 +25,6 @@ constexpr int kMaxCraftSide = 2048;
 // A protected run needs the keyboard and the pointer; another client may hold them for a moment.
 constexpr int kGrabTries = 20;
 constexpr int kGrabRetryMs = 100;
-// The fallback check of everything the run holds, for what no event told us of.
-constexpr int kHoldCheckMs = 500;
 
 QImage Picture(const QString& resource) {
     return QImage(resource).convertToFormat(QImage::Format_ARGB32);
@@ -122,8 +120,6 @@ void frmSaver::ConnectTimers() {
     connect(&Timer2, &QTimer::timeout, this, &frmSaver::Timer2_Timer);
     grabRetry_.setSingleShot(true);
     connect(&grabRetry_, &QTimer::timeout, this, &frmSaver::LockInput);
-    holdCheck_.setInterval(kHoldCheckMs);
-    connect(&holdCheck_, &QTimer::timeout, this, &frmSaver::HoldTheScreen);
 }
 
 void frmSaver::StartTimers() {
@@ -397,7 +393,6 @@ void frmSaver::EndRun(int status, bool throughAbout) {
     // The screen stays held while the About box is up; then everything is given back.
     if (throughAbout) ShowAboutBox();
     released_ = true;
-    holdCheck_.stop();
     if (grabbed_) platform::ReleaseInput();
     settings::RestoreCursor(desktop_.Cursor(), CursorHideCount);
     EndProgram(status);
@@ -440,7 +435,6 @@ void frmSaver::WatchTheDesktop() {
     });
     connect(qApp, &QGuiApplication::screenRemoved, this, [this] { HoldSoon(); });
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this] { HoldSoon(); });
-    holdCheck_.start();
 }
 
 // Many events come in bursts; one check after the burst (once Qt has seen them too) does.
@@ -458,7 +452,8 @@ void frmSaver::HoldTheScreen() {
     FitToScreens();
     if (wantGrab_ && !grabbed_ && surface->isVisible()) {
         grabbed_ = TakeInput();
-        // Another client may hold the keyboard for a moment; try again soon, not in 500 ms.
+        // Another client may hold the keyboard for a moment; try again soon, and for as long as
+        // the grab is missing, as no event says when it is free.
         if (!grabbed_) QTimer::singleShot(kGrabRetryMs, this, [this] { HoldSoon(); });
     }
     desktop_.RaiseTopmostWindows();

@@ -80,7 +80,7 @@ class frmSaver : public QObject {
     bool CloseFromOutside();
     /// Takes back what the run holds: every screen covered by a mapped window of its size, the
     /// keyboard and the pointer grabbed, our windows above all others. Runs at once after any
-    /// change that threatens this, and every 500 ms as a fallback.
+    /// change that threatens this; nothing runs on a timer while all of it holds.
     void HoldTheScreen();
 
     // What the run shares (names as the rest of the program knows them).
@@ -158,7 +158,6 @@ class frmSaver : public QObject {
     bool grabbed_ = false;
     int grabTries_ = 0;
     QTimer grabRetry_;
-    QTimer holdCheck_;
     bool holdPending_ = false;
     std::vector<WId> unmapped_, destroyed_;  ///< our windows that someone hid or destroyed
     std::unique_ptr<platform::TopLevelWatch> watch_;

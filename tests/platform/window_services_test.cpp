@@ -93,20 +93,18 @@ TEST(Desktops, TwoInOneProcessNeverSeeEachOther) {
 }
 
 TEST(Desktops, ANewDesktopAfterAnOldOneStillRaisesItsWindows) {
-    // The raise timer belongs to its desktop: one made after another was destroyed runs its own.
+    // The topmost list belongs to its desktop: one made after another was destroyed keeps its own.
     {
         platform::Desktop first;
         QWidget w;
         first.SetWindowPos(&w, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
-        ASSERT_TRUE(first.RaisesOnATimer());
+        first.EnterSaverMode();
     }
     platform::Desktop second;
     QWidget lower, upper;
     lower.show();
     upper.show();
-    EXPECT_FALSE(second.RaisesOnATimer());
     second.SetWindowPos(&upper, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
-    EXPECT_TRUE(second.RaisesOnATimer());
     lower.raise();
     int raised = 0;
     struct Watch : QObject {
