@@ -1,6 +1,5 @@
 #include "platform/shape.h"
 
-#include <QtGui/qguiapplication_platform.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
@@ -13,12 +12,16 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/xcb_support.h"
+
 namespace platform {
 
 namespace {
 
-// The largest bitmap sent: PutImage places its rows at a signed 16-bit offset.
-constexpr int kMaxPixmapSide = 32767;
+using xcb::AllSucceeded;
+using xcb::kMaxPixmapSide;
+using xcb::kNoId;
+
 // The PutImage request's fixed part, and the extra length word of a big request, in 4-byte units.
 constexpr std::uint64_t kPutImageHeaderUnits = 6;
 constexpr std::uint64_t kBigRequestExtraUnits = 1;
@@ -57,25 +60,6 @@ QImage AtRatio(const QImage& mask, qreal ratio) {
     return out;
 }
 
-// The application's own connection to the X server; null without an application or off X11.
-xcb_connection_t* X11Connection() {
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-// Waits for the outcome of every request in `sent`; true when none of them failed. An error
-// reply is taken here and freed, so it never reaches Qt's event handling.
-bool AllSucceeded(xcb_connection_t* conn, const std::vector<xcb_void_cookie_t>& sent) {
-    bool ok = true;
-    for (const xcb_void_cookie_t cookie : sent) {
-        if (xcb_generic_error_t* error = xcb_request_check(conn, cookie)) {
-            ok = false;
-            std::free(error);
-        }
-    }
-    return ok && xcb_connection_has_error(conn) == 0;
-}
-
 BitmapLayout LayoutOf(const xcb_setup_t* setup) {
     BitmapLayout layout;
     layout.scanlineUnit = setup->bitmap_format_scanline_unit;
@@ -100,35 +84,9 @@ bool ShapeByServer(xcb_connection_t* conn, xcb_window_t window, const QImage& ma
             conn, {xcb_shape_mask_checked(conn, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0,
                                           0, XCB_NONE)});
     }
-    const QImage bits = MonoLsb(mask);
-    if (bits.isNull() || bits.width() > kMaxPixmapSide || bits.height() > kMaxPixmapSide) {
-        return false;
-    }
-    const BitmapLayout layout = LayoutOf(xcb_get_setup(conn));
-    const int rowBytes = BitmapRowBytes(bits.width(), layout);
-    const std::vector<RowBand> bands = SplitIntoBands(
-        bits.height(), rowBytes, std::min(maxRequestUnits, xcb_get_maximum_request_length(conn)));
-    if (rowBytes == 0 || bands.empty()) return false;
-    const xcb_pixmap_t pixmap = xcb_generate_id(conn);
-    const xcb_gcontext_t gc = xcb_generate_id(conn);
-    constexpr std::uint32_t kNoId = 0xFFFFFFFF;  // what xcb_generate_id gives when it has none
-    if (pixmap == kNoId || gc == kNoId) return false;
-
-    const auto width = static_cast<std::uint16_t>(bits.width());
-    const auto height = static_cast<std::uint16_t>(bits.height());
     std::vector<xcb_void_cookie_t> sent;
-    sent.push_back(xcb_create_pixmap_checked(conn, 1, pixmap, window, width, height));
-    const std::uint32_t colours[] = {1, 0};  // foreground, background
-    sent.push_back(
-        xcb_create_gc_checked(conn, gc, pixmap, XCB_GC_FOREGROUND | XCB_GC_BACKGROUND, colours));
-    for (const RowBand& band : bands) {
-        // Packed band by band: the request takes its own copy, and one band's buffer suffices.
-        const std::vector<std::uint8_t> data = PackBitmapRows(bits, band.top, band.rows, layout);
-        sent.push_back(xcb_put_image_checked(conn, XCB_IMAGE_FORMAT_XY_PIXMAP, pixmap, gc, width,
-                                             static_cast<std::uint16_t>(band.rows), 0,
-                                             static_cast<std::int16_t>(band.top), 0, 1,
-                                             static_cast<std::uint32_t>(data.size()), data.data()));
-    }
+    const xcb_pixmap_t pixmap = xcb::SendBitmap(conn, window, mask, maxRequestUnits, sent);
+    if (pixmap == XCB_NONE) return false;
     // The bitmap must be whole before it becomes the shape: a failed upload changes nothing.
     const bool uploaded = AllSucceeded(conn, sent);
     sent.clear();
@@ -136,7 +94,6 @@ bool ShapeByServer(xcb_connection_t* conn, xcb_window_t window, const QImage& ma
         sent.push_back(xcb_shape_mask_checked(conn, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window,
                                               0, 0, pixmap));
     }
-    sent.push_back(xcb_free_gc_checked(conn, gc));
     sent.push_back(xcb_free_pixmap_checked(conn, pixmap));
     return AllSucceeded(conn, sent) && uploaded;
 }
@@ -160,6 +117,54 @@ bool ShapeByQt(QWindow* window, const QImage& mask) {
 }
 
 }  // namespace
+
+namespace xcb {
+
+bool AllSucceeded(xcb_connection_t* conn, const std::vector<xcb_void_cookie_t>& sent) {
+    bool ok = true;
+    for (const xcb_void_cookie_t cookie : sent) {
+        if (xcb_generic_error_t* error = xcb_request_check(conn, cookie)) {
+            ok = false;
+            std::free(error);
+        }
+    }
+    return ok && xcb_connection_has_error(conn) == 0;
+}
+
+xcb_pixmap_t SendBitmap(xcb_connection_t* conn, xcb_drawable_t drawable, const QImage& mask,
+                        std::uint32_t maxRequestUnits, std::vector<xcb_void_cookie_t>& sent) {
+    const QImage bits = MonoLsb(mask);
+    if (bits.isNull() || bits.width() > kMaxPixmapSide || bits.height() > kMaxPixmapSide) {
+        return XCB_NONE;
+    }
+    const BitmapLayout layout = LayoutOf(xcb_get_setup(conn));
+    const int rowBytes = BitmapRowBytes(bits.width(), layout);
+    const std::vector<RowBand> bands = SplitIntoBands(
+        bits.height(), rowBytes, std::min(maxRequestUnits, xcb_get_maximum_request_length(conn)));
+    if (rowBytes == 0 || bands.empty()) return XCB_NONE;
+    const xcb_pixmap_t pixmap = xcb_generate_id(conn);
+    const xcb_gcontext_t gc = xcb_generate_id(conn);
+    if (pixmap == kNoId || gc == kNoId) return XCB_NONE;
+
+    const auto width = static_cast<std::uint16_t>(bits.width());
+    const auto height = static_cast<std::uint16_t>(bits.height());
+    sent.push_back(xcb_create_pixmap_checked(conn, 1, pixmap, drawable, width, height));
+    const std::uint32_t colours[] = {1, 0};  // foreground, background
+    sent.push_back(
+        xcb_create_gc_checked(conn, gc, pixmap, XCB_GC_FOREGROUND | XCB_GC_BACKGROUND, colours));
+    for (const RowBand& band : bands) {
+        // Packed band by band: the request takes its own copy, and one band's buffer suffices.
+        const std::vector<std::uint8_t> data = PackBitmapRows(bits, band.top, band.rows, layout);
+        sent.push_back(xcb_put_image_checked(conn, XCB_IMAGE_FORMAT_XY_PIXMAP, pixmap, gc, width,
+                                             static_cast<std::uint16_t>(band.rows), 0,
+                                             static_cast<std::int16_t>(band.top), 0, 1,
+                                             static_cast<std::uint32_t>(data.size()), data.data()));
+    }
+    sent.push_back(xcb_free_gc_checked(conn, gc));
+    return pixmap;
+}
+
+}  // namespace xcb
 
 QImage OpaqueMask(const QImage& picture) {
     if (picture.isNull() || !picture.hasAlphaChannel()) return {};
@@ -189,7 +194,7 @@ bool SetWindowShape(QWindow* window, const QImage& mask) {
 
 bool SetWindowShape(QWindow* window, const QImage& mask, std::uint32_t maxRequestUnits) {
     if (!window || !window->handle()) return false;
-    xcb_connection_t* conn = X11Connection();
+    xcb_connection_t* conn = xcb::Connection();
     if (!conn) return ShapeByQt(window, mask);
     // The server shapes the native window, in device pixels.
     const QImage native = AtRatio(mask, window->devicePixelRatio());

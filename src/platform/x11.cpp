@@ -15,21 +15,20 @@
 #include <string>
 #include <utility>
 
+#include "platform/xcb_support.h"
+
 namespace platform {
 
-namespace {
-// The application's own connection to the X server; null without an application or off X11.
-xcb_connection_t* X11Connection() {
+namespace xcb {
+xcb_connection_t* Connection() {
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
 }
+}  // namespace xcb
 
-template <typename T>
-struct FreeReply {
-    void operator()(T* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply<T>>;
+namespace {
+using xcb::Reply;
+xcb_connection_t* X11Connection() { return xcb::Connection(); }
 }  // namespace
 
 bool OnX11() { return X11Connection() != nullptr; }

@@ -22,6 +22,8 @@ constexpr int kRaceTickMs = 150;
 constexpr int kShoutTickMs = 2000;
 // A hand-edited Scale can ask for anything; keep the pictures within what a window can be.
 constexpr int kMaxCraftSide = 2048;
+// The most that the craft pictures may take in the X server (32 x 32 ones take 100 KB).
+constexpr qsizetype kServerPictureBudget = 16 * 1024 * 1024;
 // A protected run needs the keyboard and the pointer; another client may hold them for a moment.
 constexpr int kGrabTries = 20;
 constexpr int kGrabRetryMs = 100;
@@ -255,6 +257,34 @@ void frmSaver::BuildSprites() {
     }
     for (int k = 0; k < assets::kBoatFrameCount; ++k)
         boats_[k] = MakeSprite(imgBoat[k], craftSide_, ratio);
+    KeepSpritesInServer();
+}
+
+// Every craft picture goes up to the X server once, so that a change of sail or frame is a
+// few bytes and no painting. All of them or none: large hand-made icons at a large Scale would
+// take hundreds of megabytes there, and are painted by the program instead.
+void frmSaver::KeepSpritesInServer() {
+    serverPictures_.Clear();
+    std::vector<Sprite*> all;
+    for (auto& row : sails_) {
+        for (Sprite& s : row) all.push_back(&s);
+    }
+    for (Sprite& s : boats_) all.push_back(&s);
+    qsizetype bytes = 0;
+    for (Sprite* s : all) {
+        s->server = {};
+        bytes += s->image.sizeInBytes();
+    }
+    if (bytes > kServerPictureBudget) return;
+    for (Sprite* s : all) {
+        if (s->image.isNull()) continue;
+        s->server = serverPictures_.Upload(s->image, s->mask);
+        if (!s->server) {
+            serverPictures_.Clear();
+            for (Sprite* t : all) t->server = {};
+            return;
+        }
+    }
 }
 
 void frmSaver::CoverOtherScreens() {

@@ -128,6 +128,7 @@ class frmSaver : public QObject {
     void StopTimers();
     void LoadSailIcons();
     void BuildSprites();
+    void KeepSpritesInServer();
     void SetCraftScale(double scale);
     void ShowCraft(int i);
     void ShowShoutIfNew();
@@ -170,6 +171,7 @@ class frmSaver : public QObject {
     // Sprites of the sail sets [heading][yacht] and of the boat frames, at the craft size.
     std::array<std::array<Sprite, assets::kYachtCount>, assets::kHeadingCount> sails_;
     std::array<Sprite, assets::kBoatFrameCount> boats_;
+    platform::ServerPictures serverPictures_;  ///< the X server's copies of the sprites
     std::array<bool, 4> onScreen_{};
     std::vector<std::unique_ptr<SaverSurface>> covers_;
 };

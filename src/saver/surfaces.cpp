@@ -96,8 +96,33 @@ void PictureWindow::SetSprite(const Sprite* sprite) {
     const QSize side = sprite_->image.deviceIndependentSize().toSize();
     // Qt's own position may not have caught up with the last move yet.
     if (size() != side) setGeometry(QRect(place_, side));
+    ShowSprite();
+}
+
+void PictureWindow::ShowSprite() {
+    if (!handle() || !sprite_ || sprite_->image.isNull()) return;
+    if (CanShowByServer()) {
+        platform::ShowServerPicture(this, sprite_->server);
+        shownByServer_ = true;
+        return;
+    }
+    if (shownByServer_) {
+        platform::ShowServerPicture(this, {});
+        shownByServer_ = false;
+    }
     ApplyShape();
     update();
+}
+
+bool PictureWindow::CanShowByServer() {
+    if (!sprite_->server) return false;
+    if (checkedId_ != winId()) {
+        checkedId_ = winId();
+        serverCanShow_ = platform::ShowsServerPictures(this);
+    }
+    // The server's copy is in device pixels; a sprite made in logical pixels (too large for its
+    // screen's density) is stretched by painting instead.
+    return serverCanShow_ && sprite_->image.devicePixelRatio() == devicePixelRatio();
 }
 
 void PictureWindow::MoveTo(QPoint at) {
@@ -132,13 +157,20 @@ void PictureWindow::mouseMoveEvent(QMouseEvent* event) {
     if (onCursorSeen) onCursorSeen(event->globalPosition().toPoint());
 }
 
+void PictureWindow::exposeEvent(QExposeEvent* event) {
+    // The server repaints an uncovered window from its background by itself.
+    if (shownByServer_) return;
+    QRasterWindow::exposeEvent(event);
+}
+
 bool PictureWindow::event(QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest && shownByServer_) return true;
     const bool handled = QRasterWindow::event(event);
-    // A sprite set before the native window existed gets its shape now.
+    // A sprite set before the native window existed shows now.
     if (event->type() == QEvent::PlatformSurface &&
         static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
             QPlatformSurfaceEvent::SurfaceCreated) {
-        ApplyShape();
+        ShowSprite();
     }
     return handled;
 }

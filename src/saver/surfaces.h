@@ -10,6 +10,8 @@
 #include <QWindow>
 #include <functional>
 
+#include "platform/server_pictures.h"
+
 class QScreen;
 
 namespace saver {
@@ -21,6 +23,9 @@ struct Sprite {
     /// The opaque pixels as a 1-bit mask (see platform::OpaqueMask); null when the picture has
     /// no transparency and its window needs no shape.
     QImage mask;
+    /// The same picture and shape held by the X server, when they went up there: its window then
+    /// shows it without being painted.
+    platform::ServerPicture server;
 };
 
 /// The most device pixels a sprite is made with on a side. A larger craft on a high-density
@@ -68,13 +73,16 @@ class SaverSurface : public QWindow {
 
 /// One craft picture: a child window of the saver surface, shaped like its sprite. Mouse input
 /// over its opaque pixels is swallowed, as the saver's own area alone ends the run; over its
-/// transparent ones it goes to the window beneath.
+/// transparent ones it goes to the window beneath. A sprite held by the X server becomes the
+/// window's background and shape, and the program paints nothing; any other one is painted.
 class PictureWindow : public QRasterWindow {
   public:
     explicit PictureWindow(QWindow* parent);
-    /// Shows `sprite` (which must outlive its use here); repaints and reshapes only when it
-    /// changes. A window not yet created takes the shape when it is.
+    /// Shows `sprite` (which must outlive its use here); changes the window only when it
+    /// changes. A window not yet created takes it when it is.
     void SetSprite(const Sprite* sprite);
+    /// True while the X server shows the sprite from its own copy.
+    bool ShownByServer() const { return shownByServer_; }
     /// Puts the window's top left corner at `at` in its parent. A shown window is moved by the
     /// window system alone (platform::MoveWindow), so Qt's position() follows only once the
     /// server has told it; Place() is where it was put.
@@ -86,13 +94,19 @@ class PictureWindow : public QRasterWindow {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
     bool event(QEvent* event) override;
 
   private:
+    void ShowSprite();
+    bool CanShowByServer();
     void ApplyShape();
 
     const Sprite* sprite_ = nullptr;
     QPoint place_;
+    bool shownByServer_ = false;
+    WId checkedId_ = 0;           ///< the native window last asked whether it can show them
+    bool serverCanShow_ = false;  ///< its answer
 };
 
 /// The shout box: a line of text in one of the 16 standard colours on black.

@@ -1,0 +1,44 @@
+// What the X11 parts of this layer share: the application's connection, replies that free
+// themselves, the check of a batch of requests, and the upload of a bitmap. Included by this
+// layer's own sources only; no header outside it names an xcb type.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <QImage>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace platform::xcb {
+
+/// The application's own connection to the X server; null without an application or off X11.
+xcb_connection_t* Connection();
+
+template <typename T>
+struct FreeReply {
+    void operator()(T* reply) const { std::free(reply); }
+};
+/// A reply (or error) from xcb, freed when it goes.
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply<T>>;
+
+/// What xcb_generate_id gives when it has no id left.
+inline constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+/// The largest pixmap sent: PutImage places its rows at a signed 16-bit offset.
+inline constexpr int kMaxPixmapSide = 32767;
+
+/// Waits for the outcome of every request in `sent`; true when none of them failed and the
+/// connection is whole. An error reply is taken here and freed, so it never reaches Qt's event
+/// handling. One round trip for the lot.
+bool AllSucceeded(xcb_connection_t* conn, const std::vector<xcb_void_cookie_t>& sent);
+
+/// Sends the set pixels of `mask` (Format_MonoLSB or Format_Mono) as a new 1-bit pixmap on the
+/// screen of `drawable`, in PutImage requests of at most `maxRequestUnits` 4-byte units (the
+/// server's own limit when that is shorter). The requests go into `sent` for the caller to check;
+/// returns the pixmap, which the caller frees, or XCB_NONE when nothing was sent.
+xcb_pixmap_t SendBitmap(xcb_connection_t* conn, xcb_drawable_t drawable, const QImage& mask,
+                        std::uint32_t maxRequestUnits, std::vector<xcb_void_cookie_t>& sent);
+
+}  // namespace platform::xcb
