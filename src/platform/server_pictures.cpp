@@ -98,8 +98,8 @@ ServerPicture ServerPictures::Upload(const QImage& image, const QImage& mask) {
     for (const RowBand& band : bands) {
         sent.push_back(xcb_put_image_checked(
             conn, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, width,
-            static_cast<std::uint16_t>(band.rows), 0, static_cast<std::int16_t>(band.top), 0,
-            depth, static_cast<std::uint32_t>(rowBytes) * static_cast<std::uint32_t>(band.rows),
+            static_cast<std::uint16_t>(band.rows), 0, static_cast<std::int16_t>(band.top), 0, depth,
+            static_cast<std::uint32_t>(rowBytes) * static_cast<std::uint32_t>(band.rows),
             pixels.constScanLine(band.top)));
     }
     sent.push_back(xcb_free_gc_checked(conn, gc));
@@ -150,16 +150,14 @@ bool ShowsServerPictures(QWindow* window) {
     if (!attrs || !geometry || geometry->depth != pictureDepth) return false;
     std::uint8_t depth = 0;
     const xcb_visualtype_t* visual = FindVisual(FirstScreen(conn), attrs->visual, depth);
-    return visual && depth == pictureDepth &&
-           LaidOutAsRgb32(xcb_get_setup(conn), depth, *visual);
+    return visual && depth == pictureDepth && LaidOutAsRgb32(xcb_get_setup(conn), depth, *visual);
 }
 
 void ShowServerPicture(QWindow* window, const ServerPicture& picture) {
     xcb_connection_t* conn = xcb::Connection();
     if (!conn || !window || !window->handle()) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    const std::uint32_t background =
-        picture ? picture.pixels : std::uint32_t{XCB_BACK_PIXMAP_NONE};
+    const std::uint32_t background = picture ? picture.pixels : std::uint32_t{XCB_BACK_PIXMAP_NONE};
     xcb_change_window_attributes(conn, id, XCB_CW_BACK_PIXMAP, &background);
     if (picture) {
         const xcb_query_extension_reply_t* shape = xcb_get_extension_data(conn, &xcb_shape_id);

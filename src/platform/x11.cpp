@@ -44,17 +44,27 @@ void PaintBlackByServer(QWindow* window) {
     xcb_flush(conn);
 }
 
-void StopExposeEvents(QWindow* window) {
+namespace {
+// Takes `events` out of the events that the program asks for on `window`, or puts them back.
+void ChangeEventMask(QWindow* window, std::uint32_t events, bool wanted) {
     xcb_connection_t* conn = X11Connection();
     if (!conn || !window || !window->handle()) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
     Reply<xcb_get_window_attributes_reply_t> attrs(
         xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, id), nullptr));
     if (!attrs) return;
-    const std::uint32_t mask = attrs->your_event_mask & ~std::uint32_t{XCB_EVENT_MASK_EXPOSURE};
+    const std::uint32_t mask =
+        wanted ? attrs->your_event_mask | events : attrs->your_event_mask & ~events;
     if (mask == attrs->your_event_mask) return;
     xcb_change_window_attributes(conn, id, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(conn);
+}
+}  // namespace
+
+void StopExposeEvents(QWindow* window) { ChangeEventMask(window, XCB_EVENT_MASK_EXPOSURE, false); }
+
+void QuietChildWindow(QWindow* window, bool quiet) {
+    ChangeEventMask(window, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY, !quiet);
 }
 
 bool GrabInput(QWindow* window) {

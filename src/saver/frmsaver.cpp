@@ -551,8 +551,16 @@ int frmSaver::InnerWidth() const { return surface->width(); }
 int frmSaver::InnerHeight() const { return surface->height(); }
 
 int frmSaver::TextWidth(std::string_view text) const {
-    return metrics_.horizontalAdvance(
+    // The shouts are a couple of dozen calls and the user's message: each is laid out once.
+    constexpr std::size_t kMostWidthsKept = 64;
+    if (const auto known = textWidths_.find(text); known != textWidths_.end()) {
+        return known->second;
+    }
+    if (textWidths_.size() >= kMostWidthsKept) textWidths_.clear();
+    const int width = metrics_.horizontalAdvance(
         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    textWidths_.emplace(text, width);
+    return width;
 }
 
 }  // namespace saver

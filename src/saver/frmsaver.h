@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -152,6 +153,7 @@ class frmSaver : public QObject {
     settings::Settings& settings_;
     platform::Desktop& desktop_;
     QFontMetrics metrics_;
+    mutable std::map<std::string, int, std::less<>> textWidths_;  ///< shout widths by text
     int craftSide_ = race::kCraftSide;
     bool ending_ = false;
     bool released_ = false;  ///< the run has given back the keyboard and the pointer

@@ -94,8 +94,12 @@ void PictureWindow::SetSprite(const Sprite* sprite) {
     sprite_ = sprite;
     if (!sprite_ || sprite_->image.isNull()) return;
     const QSize side = sprite_->image.deviceIndependentSize().toSize();
-    // Qt's own position may not have caught up with the last move yet.
-    if (size() != side) setGeometry(QRect(place_, side));
+    // Qt's own idea of the window's place and size may be behind: it learns of moves late, and
+    // of none at all while the server paints the window.
+    if (side != side_) {
+        setGeometry(QRect(place_, side));
+        side_ = side;
+    }
     ShowSprite();
 }
 
@@ -103,11 +107,13 @@ void PictureWindow::ShowSprite() {
     if (!handle() || !sprite_ || sprite_->image.isNull()) return;
     if (CanShowByServer()) {
         platform::ShowServerPicture(this, sprite_->server);
+        if (!shownByServer_) platform::QuietChildWindow(this, true);
         shownByServer_ = true;
         return;
     }
     if (shownByServer_) {
         platform::ShowServerPicture(this, {});
+        platform::QuietChildWindow(this, false);
         shownByServer_ = false;
     }
     ApplyShape();
@@ -126,9 +132,9 @@ bool PictureWindow::CanShowByServer() {
 }
 
 void PictureWindow::MoveTo(QPoint at) {
-    if (!isVisible()) {
-        // Off the screen Qt's own move is cheap, and the window is mapped where Qt has it.
-        if (at != position()) setPosition(at);
+    if (!handle()) {
+        // Not made yet: the window is made where Qt has it.
+        setPosition(at);
     } else if (at != place_) {
         platform::MoveWindow(this, at);
     }
@@ -164,7 +170,11 @@ void PictureWindow::exposeEvent(QExposeEvent* event) {
 }
 
 bool PictureWindow::event(QEvent* event) {
-    if (event->type() == QEvent::UpdateRequest && shownByServer_) return true;
+    // Nothing to paint while the server shows the picture from its own copy.
+    if (shownByServer_ &&
+        (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint)) {
+        return true;
+    }
     const bool handled = QRasterWindow::event(event);
     // A sprite set before the native window existed shows now.
     if (event->type() == QEvent::PlatformSurface &&
@@ -187,8 +197,33 @@ void ShoutWindow::ShowText(const QString& text, int left, int top, int width, in
         hide();
         return;
     }
-    setGeometry(left, top, width, height());
-    if (!isVisible()) show();
+    place_ = QRect(left, top, width, height());
+    if (!isVisible()) {
+        setGeometry(place_);
+        shown_ = place_;
+        show();
+        update();
+        return;
+    }
+    // The box was shown before its first shout where the saver put it.
+    if (shown_.isNull()) shown_ = geometry();
+    const QWindow* water = parent();
+    const QRect sight = water ? QRect(QPoint(0, 0), water->size()) : QRect();
+    if (water && !place_.intersects(sight)) {
+        // Out of sight nothing is drawn and the box keeps its size; a box that was in sight is
+        // moved away once.
+        if (shown_.intersects(sight)) {
+            platform::MoveWindow(this, place_.topLeft());
+            shown_.moveTopLeft(place_.topLeft());
+        }
+        return;
+    }
+    if (shown_.size() != place_.size()) {
+        setGeometry(place_);
+    } else if (shown_.topLeft() != place_.topLeft()) {
+        platform::MoveWindow(this, place_.topLeft());
+    }
+    shown_ = place_;
     update();
 }
 

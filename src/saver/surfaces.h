@@ -83,9 +83,10 @@ class PictureWindow : public QRasterWindow {
     void SetSprite(const Sprite* sprite);
     /// True while the X server shows the sprite from its own copy.
     bool ShownByServer() const { return shownByServer_; }
-    /// Puts the window's top left corner at `at` in its parent. A shown window is moved by the
+    /// Puts the window's top left corner at `at` in its parent. A created window is moved by the
     /// window system alone (platform::MoveWindow), so Qt's position() follows only once the
-    /// server has told it; Place() is where it was put.
+    /// server has told it, and never while the server shows the sprite; Place() is where it was
+    /// put.
     void MoveTo(QPoint at);
     QPoint Place() const { return place_; }
     /// Told the cursor's global position at each move over the picture (which it swallows).
@@ -104,6 +105,7 @@ class PictureWindow : public QRasterWindow {
 
     const Sprite* sprite_ = nullptr;
     QPoint place_;
+    QSize side_;  ///< the size last given to the window, in logical pixels
     bool shownByServer_ = false;
     WId checkedId_ = 0;           ///< the native window last asked whether it can show them
     bool serverCanShow_ = false;  ///< its answer
@@ -113,8 +115,15 @@ class PictureWindow : public QRasterWindow {
 class ShoutWindow : public QRasterWindow {
   public:
     explicit ShoutWindow(QWindow* parent);
-    /// Clears the box, moves it and draws `text` in palette colour `colour` (0 to 15).
+    /// Clears the box, moves it and draws `text` in palette colour `colour` (0 to 15). Most
+    /// shouts land outside the parent's area: the box then only moves out of sight, keeping its
+    /// size and its buffer, and is drawn again when a shout next lands where it can be seen.
     void ShowText(const QString& text, int left, int top, int width, int colour);
+    /// Where the latest shout put the box, in its parent, at its width.
+    QRect Place() const { return place_; }
+    /// Where the box window is, as last sent to the window system (Qt's geometry() follows
+    /// only once the server has told it).
+    QRect Shown() const { return shown_; }
     /// Told the cursor's global position at each move over the box (which it swallows).
     std::function<void(QPoint)> onCursorSeen;
 
@@ -125,6 +134,8 @@ class ShoutWindow : public QRasterWindow {
   private:
     QString text_;
     QColor colour_;
+    QRect place_;
+    QRect shown_;
 };
 
 /// The 16 standard colours in the classic text-mode order; index outside 0 to 15 gives white.

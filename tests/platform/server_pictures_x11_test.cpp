@@ -33,7 +33,8 @@ QImage Picture(QSize size) {
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x) {
             const bool clear = x > size.width() - 1 - y % 5 || (x == 7 && y == 9);
-            image.setPixel(x, y, clear ? 0 : qRgba(x * 6 % 256, y * 9 % 256, (x ^ y) * 4 % 256, 255));
+            image.setPixel(x, y,
+                           clear ? 0 : qRgba(x * 6 % 256, y * 9 % 256, (x ^ y) * 4 % 256, 255));
         }
     }
     return image;
@@ -44,12 +45,12 @@ QImage ServerPixels(QWindow& window) {
     xcb_connection_t* c = Connection();
     const QSize size = window.size();
     Reply<xcb_get_image_reply_t> reply(
-        xcb_get_image_reply(c,
-                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                                          static_cast<xcb_window_t>(window.winId()), 0, 0,
-                                          static_cast<std::uint16_t>(size.width()),
-                                          static_cast<std::uint16_t>(size.height()), ~0u),
-                            nullptr),
+        xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(window.winId()),
+                          0, 0, static_cast<std::uint16_t>(size.width()),
+                          static_cast<std::uint16_t>(size.height()), ~0u),
+            nullptr),
         &std::free);
     if (!reply || xcb_get_image_data_length(reply.get()) < size.width() * size.height() * 4) {
         return {};

@@ -202,7 +202,7 @@ TEST_F(SaverWindowTest, TicksShowTheCraftAndTheShout) {
         }
     }
     EXPECT_EQ(saver->race.Box().text, "Start !");
-    EXPECT_EQ(saver->Picture1->width(), saver->race.Box().width);
+    EXPECT_EQ(saver->Picture1->Place().width(), saver->race.Box().width);
     settings.CheckMessage = 1;
     settings.Message = "Hello";
     saver->Timer2_Timer();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QRegion>
 #include <QWindow>
@@ -76,6 +77,31 @@ TEST(PictureWindows, TakeTheShapeOfTheirSpriteAlsoWhenCreatedLater) {
     EXPECT_TRUE(window.mask().isEmpty());
     window.SetSprite(&notched);
     EXPECT_EQ(window.mask(), expected);
+}
+
+TEST(ShoutWindows, AreSizedOnlyWhereTheyCanBeSeen) {
+    QWindow water;
+    water.resize(400, 300);
+    saver::ShoutWindow box(&water);
+    box.setGeometry(0, 0, 100, 20);
+    water.show();
+    const auto shout = [&](int left, int top, int width) {
+        box.ShowText(QStringLiteral("Starboard !"), left, top, width, 12);
+    };
+    shout(10, 20, 80);
+    EXPECT_EQ(box.Shown(), QRect(10, 20, 80, 20));
+    // Below the water: moved out of sight once, at its old size.
+    shout(50, 2000, 120);
+    EXPECT_EQ(box.Place(), QRect(50, 2000, 120, 20));
+    EXPECT_EQ(box.Shown(), QRect(50, 2000, 80, 20));
+    shout(60, 2900, 30);
+    EXPECT_EQ(box.Shown(), QRect(50, 2000, 80, 20)) << "not even moved again";
+    // Back in sight, also when it only overlaps the edge: at its new size.
+    shout(-20, 290, 50);
+    EXPECT_EQ(box.Shown(), QRect(-20, 290, 50, 20));
+    // An empty shout shows nothing.
+    shout(5, 5, 0);
+    EXPECT_FALSE(box.isVisible());
 }
 
 }  // namespace
