@@ -16,16 +16,14 @@
 
 #include "platform/server_pictures.h"
 #include "platform/shape.h"
+#include "x11_test_support.h"
 
 namespace {
 
-xcb_connection_t* Connection() {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
+using x11test::BoundingShape;
+using x11test::Connection;
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+using x11test::Reply;
 
 // A picture of many colours with a ragged transparent edge and a hole.
 QImage Picture(QSize size) {
@@ -59,22 +57,6 @@ QImage ServerPixels(QWindow& window) {
     std::memcpy(out.bits(), xcb_get_image_data(reply.get()),
                 static_cast<std::size_t>(out.sizeInBytes()));
     return out;
-}
-
-// The window's bounding shape as the server reports it; empty when it has none.
-std::vector<xcb_rectangle_t> BoundingShape(QWindow& window) {
-    xcb_connection_t* c = Connection();
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    Reply<xcb_shape_query_extents_reply_t> extents(
-        xcb_shape_query_extents_reply(c, xcb_shape_query_extents(c, id), nullptr), &std::free);
-    if (!extents || !extents->bounding_shaped) return {};
-    Reply<xcb_shape_get_rectangles_reply_t> reply(
-        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, id, XCB_SHAPE_SK_BOUNDING),
-                                       nullptr),
-        &std::free);
-    if (!reply) return {};
-    const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply.get());
-    return {r, r + xcb_shape_get_rectangles_rectangles_length(reply.get())};
 }
 
 bool PixmapExists(std::uint32_t pixmap) {

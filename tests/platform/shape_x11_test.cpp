@@ -15,29 +15,12 @@
 
 #include "platform/shape.h"
 #include "platform/x11.h"
+#include "x11_test_support.h"
 
 namespace {
 
-xcb_connection_t* Connection() {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-// The window's bounding shape as the server reports it; empty when it has none.
-std::vector<xcb_rectangle_t> BoundingShape(QWindow& window) {
-    xcb_connection_t* c = Connection();
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    std::unique_ptr<xcb_shape_query_extents_reply_t, decltype(&std::free)> extents(
-        xcb_shape_query_extents_reply(c, xcb_shape_query_extents(c, id), nullptr), &std::free);
-    if (!extents || !extents->bounding_shaped) return {};
-    std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> reply(
-        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, id, XCB_SHAPE_SK_BOUNDING),
-                                       nullptr),
-        &std::free);
-    if (!reply) return {};
-    const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply.get());
-    return {r, r + xcb_shape_get_rectangles_rectangles_length(reply.get())};
-}
+using x11test::BoundingShape;
+using x11test::Connection;
 
 // The pixels inside `shape` as a mask of `size`, set pixels as index 1.
 QImage Rasterise(const std::vector<xcb_rectangle_t>& shape, QSize size) {
