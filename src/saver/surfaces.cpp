@@ -107,15 +107,18 @@ void PictureWindow::ShowSprite() {
     if (!handle() || !sprite_ || sprite_->image.isNull()) return;
     if (CanShowByServer()) {
         platform::ShowServerPicture(this, sprite_->server);
-        if (!shownByServer_) platform::QuietChildWindow(this, true);
+        // Asked of each native window once: one made anew asks for every event again.
+        if (quietId_ != winId()) {
+            platform::QuietChildWindow(this, true);
+            quietId_ = winId();
+        }
         shownByServer_ = true;
         return;
     }
-    if (shownByServer_) {
-        platform::ShowServerPicture(this, {});
-        platform::QuietChildWindow(this, false);
-        shownByServer_ = false;
-    }
+    if (shownByServer_) platform::ShowServerPicture(this, {});
+    if (quietId_ == winId()) platform::QuietChildWindow(this, false);
+    quietId_ = 0;
+    shownByServer_ = false;
     ApplyShape();
     update();
 }

@@ -107,6 +107,7 @@ class PictureWindow : public QRasterWindow {
     QPoint place_;
     QSize side_;  ///< the size last given to the window, in logical pixels
     bool shownByServer_ = false;
+    WId quietId_ = 0;             ///< the native window told to send no paint or move events
     WId checkedId_ = 0;           ///< the native window last asked whether it can show them
     bool serverCanShow_ = false;  ///< its answer
 };

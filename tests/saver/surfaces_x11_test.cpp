@@ -1,0 +1,67 @@
+// Craft windows on a real X server (the test's own Xvfb): a sprite that the server holds is
+// shown without painting and without events for its moves, also in a native window made anew,
+// and a sprite without a server copy is painted again, with its events back.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QImage>
+#include <QTest>
+#include <QWindow>
+
+#include "platform/server_pictures.h"
+#include "platform/x11_test_support.h"
+#include "saver/surfaces.h"
+
+namespace {
+
+constexpr std::uint32_t kPaintAndMove = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+
+// A 4 x 4 picture with its top-left quarter transparent.
+QImage Notched() {
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(0xFF2060C0);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) picture.setPixel(x, y, 0);
+    }
+    return picture;
+}
+
+TEST(X11Craft, ShownByTheServerWithoutPaintOrMoveEventsAlsoInANewNativeWindow) {
+    ASSERT_NE(x11test::Connection(), nullptr) << "run on the xcb platform";
+    QWindow water;
+    water.setFlag(Qt::BypassWindowManagerHint);
+    water.setGeometry(0, 0, 300, 200);
+    water.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&water));
+
+    platform::ServerPictures pictures;
+    saver::Sprite held = saver::MakeSprite(Notched(), 32);
+    held.server = pictures.Upload(held.image, held.mask);
+    ASSERT_TRUE(held.server);
+    saver::PictureWindow craft(&water);
+    craft.SetSprite(&held);
+    craft.MoveTo(QPoint(20, 30));
+    craft.show();
+    EXPECT_TRUE(craft.ShownByServer());
+    EXPECT_EQ(x11test::EventMask(craft) & kPaintAndMove, 0u);
+    EXPECT_FALSE(x11test::BoundingShape(craft).empty()) << "the shape came with the picture";
+    // Moves are the program's own: the server has them at once, and Qt is not told.
+    craft.MoveTo(QPoint(90, 70));
+    EXPECT_EQ(x11test::Geometry(craft), QRect(90, 70, 32, 32));
+    EXPECT_EQ(craft.Place(), QPoint(90, 70));
+
+    // A native window made anew is shown the same way, and quiet again.
+    craft.destroy();
+    craft.show();
+    EXPECT_TRUE(craft.ShownByServer());
+    EXPECT_EQ(x11test::EventMask(craft) & kPaintAndMove, 0u);
+
+    // A sprite that the server does not hold is painted, with the events that painting needs.
+    const saver::Sprite painted = saver::MakeSprite(Notched(), 32);
+    craft.SetSprite(&painted);
+    EXPECT_FALSE(craft.ShownByServer());
+    EXPECT_EQ(x11test::EventMask(craft) & kPaintAndMove, kPaintAndMove);
+    EXPECT_EQ(xcb_connection_has_error(x11test::Connection()), 0);
+}
+
+}  // namespace
