@@ -2,6 +2,7 @@
 
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -60,6 +61,36 @@ void ChangeEventMask(QWindow* window, std::uint32_t events, bool wanted) {
     xcb_flush(conn);
 }
 }  // namespace
+
+bool ServerPace::Ready() {
+    xcb_connection_t* conn = X11Connection();
+    if (!conn || xcb_connection_has_error(conn) != 0) return true;
+    if (pending_) {
+        // Qt's event thread reads everything the server sends, replies too; this only looks.
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(conn, sequence_, &reply, &error) == 0) {
+            interval_ = 1;
+            return false;
+        }
+        std::free(reply);
+        std::free(error);
+        pending_ = false;
+    }
+    if (++ticksSinceMark_ >= interval_) {
+        ticksSinceMark_ = 0;
+        sequence_ = xcb_get_input_focus(conn).sequence;
+        pending_ = true;
+        xcb_flush(conn);
+    }
+    return true;
+}
+
+void ServerPace::Reset() {
+    // A mark still on its way is left to arrive; its reply is taken by the next look.
+    ticksSinceMark_ = kRelaxedTicks;
+    interval_ = kRelaxedTicks;
+}
 
 void StopExposeEvents(QWindow* window) { ChangeEventMask(window, XCB_EVENT_MASK_EXPOSURE, false); }
 

@@ -64,6 +64,30 @@ bool KeepAboveAll(const std::vector<WId>& lowestFirst);
 /// asking the server how they stand: for when an event has just said that the order is wrong.
 void StackOnTop(const std::vector<WId>& lowestFirst);
 
+/// Keeps the program's drawing from running ahead of an X server that cannot keep up with it
+/// (large craft of fine transparency can cost the server seconds a move). Requests that need no
+/// answer are never waited for, so without this a slow server would fall further behind at every
+/// tick, and the screen minutes behind the race. Never waits either: it puts a mark (a request
+/// with a small reply) into the stream now and then, and asks whether the reply is in.
+class ServerPace {
+  public:
+    /// Called once a tick, before the tick draws: false while the server has not yet answered the
+    /// last mark, so the tick should skip its drawing. A mark that was not answered by the next
+    /// tick shows a server that needs the pace: from then on every tick puts one; else one in
+    /// kRelaxedTicks does. Always true off X11.
+    bool Ready();
+    /// Starts over, as for a new set of pictures: the next tick puts a mark.
+    void Reset();
+
+    static constexpr int kRelaxedTicks = 16;
+
+  private:
+    unsigned int sequence_ = 0;
+    bool pending_ = false;
+    int ticksSinceMark_ = kRelaxedTicks;
+    int interval_ = kRelaxedTicks;
+};
+
 /// What happened to a top-level window (a child of a root window), as the X server reports it.
 enum class TopLevelChange {
     Mapped,      ///< shown

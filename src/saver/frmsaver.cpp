@@ -116,8 +116,11 @@ void frmSaver::ConnectTimers() {
     Timer1.setInterval(kRaceTickMs);
     Timer2.setInterval(kShoutTickMs);
     connect(&Timer1, &QTimer::timeout, this, [this] {
+        // The race goes on at its pace; the drawing waits for a server that is behind.
+        drawing_ = pace_.Ready();
         Timer1_Timer();
         Timer3_Timer();
+        drawing_ = true;
     });
     connect(&Timer2, &QTimer::timeout, this, &frmSaver::Timer2_Timer);
     grabRetry_.setSingleShot(true);
@@ -212,6 +215,7 @@ void frmSaver::SetCraftScale(double scale) {
     LoadBuiltInPictures();
     LoadSailIcons();
     BuildSprites();
+    pace_.Reset();
     // Each craft shows again at its next tick, in its new size.
     for (std::size_t i = 0; i < Image2.size(); ++i) {
         Image2[i]->SetSprite(nullptr);
@@ -367,7 +371,7 @@ void frmSaver::Timer3_Timer() {
 
 void frmSaver::ShowCraft(int i) {
     const race::CraftView view = race.Craft(i);
-    if (!view.visible || craftSide_ < 1) return;
+    if (!drawing_ || !view.visible || craftSide_ < 1) return;
     PictureWindow* image = Image2[i];
     const double ratio = image->devicePixelRatio();
     const QPoint at(platform::WindowCoordinate(view.x, ratio),

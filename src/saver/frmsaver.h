@@ -19,6 +19,7 @@
 
 #include "assets/assets.h"
 #include "platform/window.h"
+#include "platform/x11.h"
 #include "race/race.h"
 #include "saver/surfaces.h"
 #include "settings/settings.h"
@@ -175,6 +176,8 @@ class frmSaver : public QObject {
     std::array<Sprite, assets::kBoatFrameCount> boats_;
     platform::ServerPictures serverPictures_;  ///< the X server's copies of the sprites
     std::array<bool, 4> onScreen_{};
+    platform::ServerPace pace_;  ///< keeps the drawing from running ahead of the X server
+    bool drawing_ = true;        ///< false for a tick whose drawing waits for the server
     std::vector<std::unique_ptr<SaverSurface>> covers_;
 };
 

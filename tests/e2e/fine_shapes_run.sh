@@ -3,7 +3,8 @@
 # checkerboard of single pixels: the saver keeps running, its craft are seen and shaped pixel by
 # pixel, and the pointer finds a craft only over its opaque pixels. (The X server then spends
 # seconds repainting the water under each move of such a craft, so the run is slow to answer; an
-# About box that ends it is not waited for here.)
+# About box that ends it is not waited for here. The saver is stopped while the server is asked
+# about the shapes, so that its moves do not keep the server busy meanwhile.)
 set -euo pipefail
 bin=$1
 shot=$2
@@ -25,6 +26,7 @@ sleep 3
 alive "$CORVANTA_PID" || fail "the program ended: $(cat "$E2E_TMP/corvanta.err")"
 has_window Corvanta || fail "the saver window is gone"
 
+kill -STOP "$CORVANTA_PID"
 "$shot" "$E2E_TMP/shot.png"
 seen=$("$tools/corvanta-checker" count "$E2E_TMP/shot.png")
 (( seen > 0 )) || fail "no craft on the screen"
@@ -35,6 +37,7 @@ yachts=$(grep -c "^0x[0-9a-f]* ${side}x${side} shaped $((side * side / 2))\$" "$
 (( yachts >= 2 )) || fail "the yachts are not shaped like their sails: $(cat "$E2E_TMP/shapes.txt")"
 "$tools/corvanta-xshape" pointer "$saver" >"$E2E_TMP/pointer.txt" \
   || fail "the pointer does not follow the shapes: $(cat "$E2E_TMP/pointer.txt")"
+kill -CONT "$CORVANTA_PID"
 
 sleep 1
 alive "$CORVANTA_PID" || fail "the program ended: $(cat "$E2E_TMP/corvanta.err")"
