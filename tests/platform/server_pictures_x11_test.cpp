@@ -16,6 +16,7 @@
 
 #include "platform/server_pictures.h"
 #include "platform/shape.h"
+#include "platform/x11.h"
 #include "x11_test_support.h"
 
 namespace {
@@ -137,6 +138,36 @@ TEST_F(X11ServerPictures, WhatCannotGoUpLeavesNothingBehind) {
     EXPECT_FALSE(pictures.Upload(image, platform::OpaqueMask(Picture(QSize(8, 8)))))
         << "a mask of another size";
     EXPECT_EQ(pictures.Bytes(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Waits until the server has dealt with everything sent so far on the application's connection.
+void Sync() {
+    xcb_connection_t* c = Connection();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+TEST(X11ServerPace, TheDrawingWaitsWhileTheServerHasNotAnsweredTheLastMark) {
+    ASSERT_NE(Connection(), nullptr) << "run on the xcb platform";
+    // Another client that holds the server keeps it from answering us: a server far behind.
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    platform::ServerPace pace;
+    Sync();
+    xcb_grab_server(other);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    EXPECT_TRUE(pace.Ready()) << "the first tick draws and puts a mark";
+    EXPECT_FALSE(pace.Ready()) << "the mark is not answered";
+    EXPECT_FALSE(pace.Ready());
+    xcb_ungrab_server(other);
+    xcb_flush(other);
+    Sync();
+    EXPECT_TRUE(pace.Ready()) << "answered: the tick draws again";
+    xcb_disconnect(other);
+    EXPECT_EQ(xcb_connection_has_error(Connection()), 0);
 }
 
 }  // namespace
