@@ -1,12 +1,14 @@
 #include "platform/x11.h"
 
 #include <QtGui/qguiapplication_platform.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QRegion>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -61,6 +63,28 @@ void ChangeEventMask(QWindow* window, std::uint32_t events, bool wanted) {
     xcb_flush(conn);
 }
 }  // namespace
+
+void ShowOnly(QWindow* window, QRect visible) {
+    if (!window) return;
+    xcb_connection_t* conn = X11Connection();
+    if (!conn) {
+        window->setMask(QRegion(visible));
+        return;
+    }
+    if (!window->handle()) return;
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(conn, &xcb_shape_id);
+    if (!shape || !shape->present) return;
+    const qreal ratio = window->devicePixelRatio();
+    const auto device = [ratio](int v) { return static_cast<int>(std::lround(v * ratio)); };
+    const xcb_rectangle_t rect{
+        static_cast<std::int16_t>(device(visible.x())),
+        static_cast<std::int16_t>(device(visible.y())),
+        static_cast<std::uint16_t>(std::clamp(device(visible.width()), 0, 65535)),
+        static_cast<std::uint16_t>(std::clamp(device(visible.height()), 0, 65535))};
+    xcb_shape_rectangles(conn, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                         static_cast<xcb_window_t>(window->winId()), 0, 0, 1, &rect);
+    xcb_flush(conn);
+}
 
 bool ServerPace::Ready() {
     xcb_connection_t* conn = X11Connection();

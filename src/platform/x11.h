@@ -5,6 +5,7 @@
 #include <QtGui/qwindowdefs.h>
 
 #include <QPoint>
+#include <QRect>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,6 +65,12 @@ bool KeepAboveAll(const std::vector<WId>& lowestFirst);
 /// asking the server how they stand: for when an event has just said that the order is wrong.
 void StackOnTop(const std::vector<WId>& lowestFirst);
 
+/// Gives `window` the shape of the rectangle `visible` (logical pixels, in the window) alone, with
+/// one request that is not waited for: what lies outside is neither seen nor takes input. For a
+/// window kept larger than what it shows, so that it need not be resized. Off X11 it is the
+/// window's QWindow::mask; before the window is created, nothing.
+void ShowOnly(QWindow* window, QRect visible);
+
 /// Keeps the program's drawing from running ahead of an X server that cannot keep up with it
 /// (large craft of fine transparency can cost the server seconds a move). Requests that need no
 /// answer are never waited for, so without this a slow server would fall further behind at every
@@ -79,7 +86,7 @@ class ServerPace {
     /// Starts over, as for a new set of pictures: the next tick puts a mark.
     void Reset();
 
-    static constexpr int kRelaxedTicks = 16;
+    static constexpr int kRelaxedTicks = 32;
 
   private:
     unsigned int sequence_ = 0;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -204,6 +205,7 @@ void ShoutWindow::ShowText(const QString& text, int left, int top, int width, in
     if (!isVisible()) {
         setGeometry(place_);
         shown_ = place_;
+        platform::ShowOnly(this, QRect(QPoint(0, 0), place_.size()));
         show();
         update();
         return;
@@ -221,12 +223,17 @@ void ShoutWindow::ShowText(const QString& text, int left, int top, int width, in
         }
         return;
     }
-    if (shown_.size() != place_.size()) {
-        setGeometry(place_);
-    } else if (shown_.topLeft() != place_.topLeft()) {
-        platform::MoveWindow(this, place_.topLeft());
+    // The window only grows, and its shape shows the shout's width of it: a narrower shout
+    // costs no new buffer.
+    const QRect wanted(place_.topLeft(),
+                       QSize(std::max(shown_.width(), place_.width()), place_.height()));
+    if (wanted.size() != shown_.size()) {
+        setGeometry(wanted);
+    } else if (wanted.topLeft() != shown_.topLeft()) {
+        platform::MoveWindow(this, wanted.topLeft());
     }
-    shown_ = place_;
+    shown_ = wanted;
+    platform::ShowOnly(this, QRect(QPoint(0, 0), place_.size()));
     update();
 }
 
@@ -239,8 +246,8 @@ void ShoutWindow::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(QPoint(0, 0), size()), Qt::black);
     p.setPen(colour_);
     p.setFont(QGuiApplication::font());
-    p.drawText(QRect(QPoint(0, 0), size()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-               text_);
+    p.drawText(QRect(QPoint(0, 0), place_.isNull() ? size() : place_.size()),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text_);
 }
 
 QColor PaletteColour(int index) {

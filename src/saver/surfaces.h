@@ -118,12 +118,13 @@ class ShoutWindow : public QRasterWindow {
     explicit ShoutWindow(QWindow* parent);
     /// Clears the box, moves it and draws `text` in palette colour `colour` (0 to 15). Most
     /// shouts land outside the parent's area: the box then only moves out of sight, keeping its
-    /// size and its buffer, and is drawn again when a shout next lands where it can be seen.
+    /// size and its buffer, and is drawn again when a shout next lands where it can be seen. The
+    /// window itself only grows; its shape shows the shout's `width` of it.
     void ShowText(const QString& text, int left, int top, int width, int colour);
     /// Where the latest shout put the box, in its parent, at its width.
     QRect Place() const { return place_; }
-    /// Where the box window is, as last sent to the window system (Qt's geometry() follows
-    /// only once the server has told it).
+    /// Where the box window is and its whole size, as last sent to the window system (Qt's
+    /// geometry() follows only once the server has told it).
     QRect Shown() const { return shown_; }
     /// Told the cursor's global position at each move over the box (which it swallows).
     std::function<void(QPoint)> onCursorSeen;

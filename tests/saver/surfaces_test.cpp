@@ -79,7 +79,7 @@ TEST(PictureWindows, TakeTheShapeOfTheirSpriteAlsoWhenCreatedLater) {
     EXPECT_EQ(window.mask(), expected);
 }
 
-TEST(ShoutWindows, AreSizedOnlyWhereTheyCanBeSeen) {
+TEST(ShoutWindows, AreSizedOnlyWhereTheyCanBeSeenAndNeverShrink) {
     QWindow water;
     water.resize(400, 300);
     saver::ShoutWindow box(&water);
@@ -96,9 +96,13 @@ TEST(ShoutWindows, AreSizedOnlyWhereTheyCanBeSeen) {
     EXPECT_EQ(box.Shown(), QRect(50, 2000, 80, 20));
     shout(60, 2900, 30);
     EXPECT_EQ(box.Shown(), QRect(50, 2000, 80, 20)) << "not even moved again";
-    // Back in sight, also when it only overlaps the edge: at its new size.
+    // Back in sight, also when it only overlaps the edge. A narrower shout keeps the window's
+    // width (and its buffer): its shape shows the shout's part alone. A wider one grows it.
     shout(-20, 290, 50);
-    EXPECT_EQ(box.Shown(), QRect(-20, 290, 50, 20));
+    EXPECT_EQ(box.Shown(), QRect(-20, 290, 80, 20));
+    EXPECT_EQ(box.Place(), QRect(-20, 290, 50, 20));
+    shout(30, 40, 120);
+    EXPECT_EQ(box.Shown(), QRect(30, 40, 120, 20));
     // An empty shout shows nothing.
     shout(5, 5, 0);
     EXPECT_FALSE(box.isVisible());

@@ -1,6 +1,7 @@
-// Craft windows on a real X server (the test's own Xvfb): a sprite that the server holds is
-// shown without painting and without events for its moves, also in a native window made anew,
-// and a sprite without a server copy is painted again, with its events back.
+// Craft windows and the shout box on a real X server (the test's own Xvfb): a sprite that the
+// server holds is shown without painting and without events for its moves, also in a native
+// window made anew, and a sprite without a server copy is painted again, with its events back; a
+// narrower shout keeps the box's window and shows only its own width of it.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -61,6 +62,24 @@ TEST(X11Craft, ShownByTheServerWithoutPaintOrMoveEventsAlsoInANewNativeWindow) {
     craft.SetSprite(&painted);
     EXPECT_FALSE(craft.ShownByServer());
     EXPECT_EQ(x11test::EventMask(craft) & kPaintAndMove, kPaintAndMove);
+    EXPECT_EQ(xcb_connection_has_error(x11test::Connection()), 0);
+}
+
+TEST(X11Shout, ANarrowerShoutKeepsTheWindowAndShowsOnlyItsWidth) {
+    ASSERT_NE(x11test::Connection(), nullptr) << "run on the xcb platform";
+    QWindow water;
+    water.setFlag(Qt::BypassWindowManagerHint);
+    water.setGeometry(0, 0, 300, 200);
+    water.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&water));
+    saver::ShoutWindow box(&water);
+    box.setGeometry(0, 0, 100, 20);
+    box.ShowText(QStringLiteral("Starboard !"), 10, 20, 90, 12);
+    box.ShowText(QStringLiteral("Go !"), 40, 60, 30, 12);
+    EXPECT_EQ(x11test::Geometry(box), QRect(40, 60, 90, 20));
+    const std::vector<xcb_rectangle_t> shape = x11test::BoundingShape(box);
+    ASSERT_EQ(shape.size(), 1u);
+    EXPECT_EQ(QRect(shape[0].x, shape[0].y, shape[0].width, shape[0].height), QRect(0, 0, 30, 20));
     EXPECT_EQ(xcb_connection_has_error(x11test::Connection()), 0);
 }
 
