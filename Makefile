@@ -87,6 +87,7 @@ package-check: package
 	@scripts/package-check $(BUILD)
 
 bench: build
+	@scripts/install-deps --bench
 	@bench/run-all $(BUILD)
 
 # Formats every tracked .cpp and .h file with .clang-format; format-check only reports drift.
