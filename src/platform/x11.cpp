@@ -119,7 +119,10 @@ void ServerPace::Reset() {
 void StopExposeEvents(QWindow* window) { ChangeEventMask(window, XCB_EVENT_MASK_EXPOSURE, false); }
 
 void QuietChildWindow(QWindow* window, bool quiet) {
-    ChangeEventMask(window, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY, !quiet);
+    ChangeEventMask(
+        window,
+        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE,
+        !quiet);
 }
 
 bool GrabInput(QWindow* window) {

@@ -30,10 +30,11 @@ void PaintBlackByServer(QWindow* window);
 void StopExposeEvents(QWindow* window);
 
 /// For a child window that the X server paints from its background and that the program alone
-/// moves (see ShowServerPicture, MoveWindow): asks for no Expose events and no notices of its own
-/// moves, maps and stacking, which would wake the program at every move for nothing. Qt's
-/// geometry() of the window then stays what Qt last knew; the caller keeps its own. `quiet`
-/// false asks for both again. Does nothing off X11 or before the window is created.
+/// moves (see ShowServerPicture, MoveWindow): asks for no Expose events, no notices of its own
+/// moves, maps and stacking, and none of its properties, which would wake the program at every
+/// move for nothing. Qt's geometry() of the window then stays what Qt last knew; the caller keeps
+/// its own. `quiet` false asks for all of them again. Does nothing off X11 or before the window is
+/// created.
 void QuietChildWindow(QWindow* window, bool quiet);
 
 /// Takes the keyboard and the pointer for the program: other clients get no key or mouse events

@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr std::uint32_t kPaintAndMove = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+constexpr std::uint32_t kPaintAndMove =
+    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
 
 // A 4 x 4 picture with its top-left quarter transparent.
 QImage Notched() {
