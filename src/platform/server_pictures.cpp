@@ -111,9 +111,10 @@ ServerPicture ServerPictures::Upload(const QImage& image, const QImage& mask) {
     }
     ok = xcb::AllSucceeded(conn, sent) && ok;
     if (!ok) {
-        xcb_free_pixmap(conn, pixmap);
-        if (shape != XCB_NONE) xcb_free_pixmap(conn, shape);
-        xcb_flush(conn);
+        // Either pixmap may never have been made: the error of freeing it is taken here too.
+        std::vector<xcb_void_cookie_t> freed{xcb_free_pixmap_checked(conn, pixmap)};
+        if (shape != XCB_NONE) freed.push_back(xcb_free_pixmap_checked(conn, shape));
+        xcb::AllSucceeded(conn, freed);
         return {};
     }
     pixmaps_.push_back(pixmap);

@@ -95,11 +95,19 @@ bool ServerPace::Ready() {
         xcb_generic_error_t* error = nullptr;
         if (xcb_poll_for_reply(conn, sequence_, &reply, &error) == 0) {
             interval_ = 1;
+            late_ = true;
+            answeredInTime_ = 0;
             return false;
         }
         std::free(reply);
         std::free(error);
         pending_ = false;
+        // A server that was late for a moment (the machine was busy) and keeps up again goes
+        // back to the occasional mark.
+        if (!late_ && interval_ == 1 && ++answeredInTime_ >= kRelaxedTicks) {
+            interval_ = kRelaxedTicks;
+        }
+        late_ = false;
     }
     if (++ticksSinceMark_ >= interval_) {
         ticksSinceMark_ = 0;
@@ -114,6 +122,7 @@ void ServerPace::Reset() {
     // A mark still on its way is left to arrive; its reply is taken by the next look.
     ticksSinceMark_ = kRelaxedTicks;
     interval_ = kRelaxedTicks;
+    answeredInTime_ = 0;
 }
 
 void StopExposeEvents(QWindow* window) { ChangeEventMask(window, XCB_EVENT_MASK_EXPOSURE, false); }

@@ -81,8 +81,9 @@ class ServerPace {
   public:
     /// Called once a tick, before the tick draws: false while the server has not yet answered the
     /// last mark, so the tick should skip its drawing. A mark that was not answered by the next
-    /// tick shows a server that needs the pace: from then on every tick puts one; else one in
-    /// kRelaxedTicks does. Always true off X11.
+    /// tick shows a server that needs the pace: from then on every tick puts one, until
+    /// kRelaxedTicks marks in a row were answered in time; else one in kRelaxedTicks ticks does.
+    /// Always true off X11.
     bool Ready();
     /// Starts over, as for a new set of pictures: the next tick puts a mark.
     void Reset();
@@ -94,6 +95,8 @@ class ServerPace {
     bool pending_ = false;
     int ticksSinceMark_ = kRelaxedTicks;
     int interval_ = kRelaxedTicks;
+    bool late_ = false;       ///< the pending mark was not answered by the tick after it
+    int answeredInTime_ = 0;  ///< marks answered by the next tick since the last late one
 };
 
 /// What happened to a top-level window (a child of a root window), as the X server reports it.

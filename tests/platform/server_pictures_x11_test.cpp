@@ -170,4 +170,36 @@ TEST(X11ServerPace, TheDrawingWaitsWhileTheServerHasNotAnsweredTheLastMark) {
     EXPECT_EQ(xcb_connection_has_error(Connection()), 0);
 }
 
+TEST(X11ServerPace, AServerThatKeepsUpAgainGetsTheOccasionalMarkAgain) {
+    ASSERT_NE(Connection(), nullptr) << "run on the xcb platform";
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    const auto hold = [other](bool held) {
+        if (held) {
+            xcb_grab_server(other);
+        } else {
+            xcb_ungrab_server(other);
+        }
+        std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    };
+    platform::ServerPace pace;
+    Sync();
+    hold(true);
+    ASSERT_TRUE(pace.Ready());
+    ASSERT_FALSE(pace.Ready()) << "late once: a mark every tick from now on";
+    hold(false);
+    Sync();
+    // Every mark answered by the tick after it, for as many ticks as the occasional mark is apart.
+    for (int tick = 0; tick <= platform::ServerPace::kRelaxedTicks; ++tick) {
+        ASSERT_TRUE(pace.Ready()) << tick;
+        Sync();
+    }
+    // Held again, the next tick has no mark of its own out: it draws.
+    hold(true);
+    EXPECT_TRUE(pace.Ready());
+    EXPECT_TRUE(pace.Ready());
+    hold(false);
+    xcb_disconnect(other);
+}
+
 }  // namespace

@@ -28,14 +28,22 @@ QImage Notched() {
     return picture;
 }
 
-TEST(X11Craft, ShownByTheServerWithoutPaintOrMoveEventsAlsoInANewNativeWindow) {
-    ASSERT_NE(x11test::Connection(), nullptr) << "run on the xcb platform";
-    QWindow water;
-    water.setFlag(Qt::BypassWindowManagerHint);
-    water.setGeometry(0, 0, 300, 200);
-    water.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&water));
+// The saver's water: a plain window on the screen, above any window manager.
+class X11Water : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(x11test::Connection(), nullptr) << "run on the xcb platform";
+        water.setFlag(Qt::BypassWindowManagerHint);
+        water.setGeometry(0, 0, 300, 200);
+        water.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&water));
+    }
+    void TearDown() override { EXPECT_EQ(xcb_connection_has_error(x11test::Connection()), 0); }
 
+    QWindow water;
+};
+
+TEST_F(X11Water, CraftShownByTheServerGetNoPaintOrMoveEventsAlsoInANewNativeWindow) {
     platform::ServerPictures pictures;
     saver::Sprite held = saver::MakeSprite(Notched(), 32);
     held.server = pictures.Upload(held.image, held.mask);
@@ -63,16 +71,9 @@ TEST(X11Craft, ShownByTheServerWithoutPaintOrMoveEventsAlsoInANewNativeWindow) {
     craft.SetSprite(&painted);
     EXPECT_FALSE(craft.ShownByServer());
     EXPECT_EQ(x11test::EventMask(craft) & kPaintAndMove, kPaintAndMove);
-    EXPECT_EQ(xcb_connection_has_error(x11test::Connection()), 0);
 }
 
-TEST(X11Shout, ANarrowerShoutKeepsTheWindowAndShowsOnlyItsWidth) {
-    ASSERT_NE(x11test::Connection(), nullptr) << "run on the xcb platform";
-    QWindow water;
-    water.setFlag(Qt::BypassWindowManagerHint);
-    water.setGeometry(0, 0, 300, 200);
-    water.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&water));
+TEST_F(X11Water, ANarrowerShoutKeepsTheBoxWindowAndShowsOnlyItsWidth) {
     saver::ShoutWindow box(&water);
     box.setGeometry(0, 0, 100, 20);
     box.ShowText(QStringLiteral("Starboard !"), 10, 20, 90, 12);
@@ -81,7 +82,6 @@ TEST(X11Shout, ANarrowerShoutKeepsTheWindowAndShowsOnlyItsWidth) {
     const std::vector<xcb_rectangle_t> shape = x11test::BoundingShape(box);
     ASSERT_EQ(shape.size(), 1u);
     EXPECT_EQ(QRect(shape[0].x, shape[0].y, shape[0].width, shape[0].height), QRect(0, 0, 30, 20));
-    EXPECT_EQ(xcb_connection_has_error(x11test::Connection()), 0);
 }
 
 }  // namespace
