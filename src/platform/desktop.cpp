@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/x11.h"
-
 namespace platform {
 
 namespace {
@@ -54,9 +52,10 @@ void Desktop::EnterSaverMode() {
 
 void Desktop::RefocusOurDialog() {
     if (QGuiApplication::focusWindow()) return;
-    const std::vector<QObject*> order = StackingOrder();
+    const std::vector<QWindow*> order = StackingOrder();
     if (order.empty()) return;
-    if (auto* dialog = qobject_cast<QWidget*>(order.back())) dialog->activateWindow();
+    // The topmost of our windows, when it is a dialog's (not a bare native window of the saver).
+    if (QWidget* dialog = QWidget::find(order.back()->winId())) dialog->activateWindow();
 }
 
 void Desktop::InstallCursorBlanking() {
@@ -74,11 +73,8 @@ void Desktop::MsgBox(const QString& text, int style, const QString& title, QWidg
 
 void Desktop::SetMessageBoxHook(MessageBoxHook hook) { hook_ = std::move(hook); }
 
-bool Desktop::SetWindowPos(QWidget* window, int insertAfter, int x, int y, int cx, int cy,
-                           unsigned flags) {
+bool Desktop::SetWindowPos(QWidget* window, int insertAfter, int, int, int, int, unsigned) {
     if (!window) return false;
-    if (!(flags & SWP_NOMOVE)) window->move(x, y);
-    if (!(flags & SWP_NOSIZE)) window->resize(cx, cy);
     if (insertAfter == HWND_TOPMOST) {
         const bool wasVisible = window->isVisible();
         Qt::WindowFlags flags = window->windowFlags() | Qt::WindowStaysOnTopHint;
@@ -93,11 +89,8 @@ bool Desktop::SetWindowPos(QWidget* window, int insertAfter, int x, int y, int c
     return true;
 }
 
-bool Desktop::SetWindowPos(QWindow* window, int insertAfter, int x, int y, int cx, int cy,
-                           unsigned flags) {
+bool Desktop::SetWindowPos(QWindow* window, int insertAfter, int, int, int, int, unsigned) {
     if (!window) return false;
-    if (!(flags & SWP_NOMOVE)) window->setPosition(x, y);
-    if (!(flags & SWP_NOSIZE)) window->resize(cx, cy);
     if (insertAfter == HWND_TOPMOST) {
         window->setFlag(Qt::WindowStaysOnTopHint, true);
         if (saverMode_) window->setFlag(Qt::BypassWindowManagerHint, true);
@@ -106,52 +99,36 @@ bool Desktop::SetWindowPos(QWindow* window, int insertAfter, int x, int y, int c
     return true;
 }
 
-// Puts `window` last (topmost) in the list and raises the list if `window` is on the screen.
+void Desktop::SetTopmostObserver(std::function<void()> observer) {
+    topmostObserver_ = std::move(observer);
+}
+
+// Puts `window` last (topmost) in the list, and tells the observer if `window` is on the screen.
 void Desktop::KeepOnTop(QObject* window, bool visible) {
     topmost_.erase(
         std::remove_if(topmost_.begin(), topmost_.end(),
                        [window](const QPointer<QObject>& w) { return !w || w == window; }),
         topmost_.end());
     topmost_.emplace_back(window);
-    if (visible) RaiseTopmostWindows();
+    if (visible && topmostObserver_) topmostObserver_();
 }
 
-std::vector<QObject*> Desktop::StackingOrder() const {
+std::vector<QWindow*> Desktop::StackingOrder() const {
     std::vector<QObject*> order;
     for (const QPointer<QObject>& w : topmost_) {
         if (w && VisibleWindow(w)) order.push_back(w);
     }
-    if (order.empty()) return order;
+    if (order.empty()) return {};
     // A modal box opened by one of them must not end up beneath it.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
         order.erase(std::remove(order.begin(), order.end(), modal), order.end());
         order.push_back(modal);
     }
-    return order;
-}
-
-void Desktop::OtherWindowChanged(WId window, bool mapped, WId below) {
-    const std::vector<QObject*> order = StackingOrder();
-    std::vector<WId> ids;
-    for (QObject* w : order) ids.push_back(VisibleWindow(w)->winId());
-    if (ids.empty() || std::find(ids.begin(), ids.end(), window) != ids.end()) return;
-    if (mapped || std::find(ids.begin(), ids.end(), below) != ids.end()) StackOnTop(ids);
-}
-
-void Desktop::RaiseTopmostWindows() {
-    const std::vector<QObject*> order = StackingOrder();
-    if (order.empty()) return;
-    std::vector<WId> ids;
-    for (QObject* w : order) ids.push_back(VisibleWindow(w)->winId());
-    if (KeepAboveAll(ids)) return;
-    // Off X11: raise each in turn, the topmost last.
+    std::vector<QWindow*> windows;
     for (QObject* w : order) {
-        if (auto* widget = qobject_cast<QWidget*>(w)) {
-            widget->raise();
-        } else {
-            VisibleWindow(w)->raise();
-        }
+        if (QWindow* native = VisibleWindow(w)) windows.push_back(native);
     }
+    return windows;
 }
 
 std::vector<QObject*> Desktop::TopmostOrder() const {

@@ -1,6 +1,7 @@
 // The program's share of the desktop: the cursor's display count, the message boxes and the
-// windows kept on top. One object made by the program's start-up holds all of this state and is
-// handed to every window that needs it; tests make their own, and two never see each other.
+// register of the windows to keep on top. One object made by the program's start-up holds all of
+// this state and is handed to every window that needs it; tests make their own, and two never see
+// each other.
 #pragma once
 
 #include <QtGui/qwindowdefs.h>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/cursor.h"
@@ -58,36 +60,31 @@ class Desktop {
 
     // ---- Topmost windows ------------------------------------------------------------------------
 
-    /// With `insertAfter` HWND_TOPMOST, `window` stays above all other windows from now on: the
-    /// windows made topmost later stay above the earlier ones, and our modal message boxes above
-    /// all. Without SWP_NOMOVE / SWP_NOSIZE the window is also moved to (x, y) / resized to
-    /// cx x cy. Returns true when `window` exists.
+    /// With `insertAfter` HWND_TOPMOST, `window` is to stay above all other windows from now on:
+    /// the windows made topmost later stay above the earlier ones, and our modal message boxes
+    /// above all. Only SWP_NOMOVE | SWP_NOSIZE is taken: the window keeps its place and size.
+    /// Returns true when `window` exists. Who keeps the order on the screen hears of it through
+    /// SetTopmostObserver.
     bool SetWindowPos(QWidget* window, int insertAfter, int x, int y, int cx, int cy,
                       unsigned flags);
     /// The same for a plain native window (the saver's surfaces).
     bool SetWindowPos(QWindow* window, int insertAfter, int x, int y, int cx, int cy,
                       unsigned flags);
 
-    /// Puts the visible topmost windows above all others again, in their order, with an open
-    /// modal box of ours above them; does nothing when they are so already, so nothing flickers.
-    /// Runs when a window is made topmost, and the caller runs it on every change of the stack
-    /// that it hears of, so the saver stays on top also where no window manager honours "stay on
-    /// top". Nothing runs on a timer.
-    void RaiseTopmostWindows();
+    /// `observer` is called whenever a window on the screen was made topmost, so that it can put
+    /// the topmost windows back in their order (see StackingOrder). One observer at a time; an
+    /// empty one stops the calls.
+    void SetTopmostObserver(std::function<void()> observer);
 
-    /// Hears of a change to a top-level window of another program: `mapped` when it was just
-    /// shown (which puts it on top of the stack), else `below` is the window now beneath it. When
-    /// it went above one of ours, ours go back on top at once, with no question to the server.
-    void OtherWindowChanged(WId window, bool mapped, WId below);
+    /// The visible topmost windows in the order they must stand, lowest first, with an open modal
+    /// box of ours last.
+    std::vector<QWindow*> StackingOrder() const;
 
-    /// The topmost windows that still exist, lowest first: the order they are raised in.
+    /// The topmost windows that still exist, lowest first.
     std::vector<QObject*> TopmostOrder() const;
 
   private:
     void KeepOnTop(QObject* window, bool visible);
-    /// The visible topmost windows in the order they must stand, lowest first; an open modal box
-    /// of ours last.
-    std::vector<QObject*> StackingOrder() const;
     /// Gives the keyboard focus back to our topmost dialog when another program took it.
     void RefocusOurDialog();
 
@@ -95,7 +92,8 @@ class Desktop {
     MessageBoxHook hook_;
     bool saverMode_ = false;
     std::vector<QPointer<QObject>> topmost_;  // oldest first
-    QObject context_;                         ///< owns this desktop's connections, which go with it
+    std::function<void()> topmostObserver_;
+    QObject context_;  ///< owns this desktop's connections, which go with it
 };
 
 }  // namespace platform

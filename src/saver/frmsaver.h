@@ -1,9 +1,9 @@
-// frmSaver: the full-screen saver window with its craft pictures, shout box and its timers,
-// the mouse watch and the quit routine.
+// frmSaver: the saver window with its craft windows, shout box and timers, the mouse watch and the
+// quit routine. What the run holds of the screen is its ScreenHolder's; the pictures the craft
+// show are its CraftPictures'.
 #pragma once
 
 #include <QFontMetrics>
-#include <QImage>
 #include <QObject>
 #include <QRect>
 #include <QSize>
@@ -17,17 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "assets/assets.h"
 #include "platform/window.h"
-#include "platform/x11.h"
 #include "race/race.h"
+#include "saver/craft_pictures.h"
+#include "saver/screen_holder.h"
 #include "saver/surfaces.h"
 #include "settings/settings.h"
 
 namespace platform {
 class Desktop;
-class ForeignWindowWatch;
-class TopLevelWatch;
+class ServerPace;
 }  // namespace platform
 
 namespace saver {
@@ -35,8 +34,8 @@ namespace saver {
 class frmSaver : public QObject {
   public:
     /// The window of a saver run. `settings`, `random` and `desktop` must outlive it. The window
-    /// is made on the primary screen; the other screens get plain black covers. Its timers run
-    /// from here on.
+    /// is made on the primary screen; the screen holder covers the others. Its timers run from
+    /// here on.
     frmSaver(settings::Settings& settings, race::RandomSource& random, platform::Desktop& desktop);
     ~frmSaver() override;
 
@@ -51,11 +50,6 @@ class frmSaver : public QObject {
     /// false, with `why` (the end of a sentence), when the window cannot be drawn into; nothing
     /// is shown then.
     bool PrepareHostMode(WId host, std::string& why);
-    /// True once PrepareHostMode succeeded.
-    bool InHost() const { return hostWindow_ != nullptr; }
-    /// The host's window is now `width` x `height` device pixels: the saver window takes its
-    /// size in logical pixels, and the craft their size for it (see HostScale).
-    void HostResized(int width, int height);
 
     // Input on the saver window (and on the covers of other screens).
     void Form_KeyDown();
@@ -71,19 +65,12 @@ class frmSaver : public QObject {
     /// The About box, then the cursor restored, then the end of the program. Also the unlock
     /// prompt's way out after the right password.
     void EndRunThroughAbout();
-    /// A protected run takes the keyboard and the pointer once its window is on the screen,
-    /// then starts the timers. Tried again every 100 ms for two seconds.
-    void LockInput();
     /// A protected run whose keyboard and pointer could not be taken ends here, with a message
     /// on standard error, before any craft was drawn.
     void EndUnlockable();
     /// A close request from the window manager: refused while protected, else the end, without
     /// the About box.
     bool CloseFromOutside();
-    /// Takes back what the run holds: every screen covered by a mapped window of its size, the
-    /// keyboard and the pointer grabbed, our windows above all others. Runs at once after any
-    /// change that threatens this; nothing runs on a timer while all of it holds.
-    void HoldTheScreen();
 
     // What the run shares (names as the rest of the program knows them).
     std::int16_t MouseWatch = 0;
@@ -94,7 +81,6 @@ class frmSaver : public QObject {
     std::function<void()> ShowAboutBox;      ///< shows the About box and waits until it closes
     std::function<void()> ShowUnlockPrompt;  ///< shows the unlock prompt, focus in its box
     std::function<void(int)> EndProgram;     ///< ends the program at once with this status
-    std::function<bool()> TakeInput;         ///< grabs keyboard and pointer; false if it cannot
     /// Offered each key that reaches the saver's windows; true when it took it (the unlock
     /// prompt does while it is open, so that no key typed into it is lost to the saver).
     std::function<bool(QKeyEvent*)> ForwardKey;
@@ -106,43 +92,22 @@ class frmSaver : public QObject {
     QTimer Timer1;                           ///< 150 ms: Timer1_Timer, then Timer3_Timer
     QTimer Timer2;                           ///< 2000 ms: Timer2_Timer
 
-    // Picture stores. The sail sets by [heading][yacht]; the named sets are rows of it, element =
-    // yacht.
-    using SailSet = std::array<QImage, assets::kYachtCount>;
-    std::array<SailSet, assets::kHeadingCount> imgSail;
-    SailSet& imgStbdClose = imgSail[race::StbdClose];
-    SailSet& imgPortClose = imgSail[race::PortClose];
-    SailSet& imgStbdRun = imgSail[race::StbdRun];
-    SailSet& imgPortRun = imgSail[race::PortRun];
-    std::array<QImage, assets::kBoatFrameCount> imgBoat;
-
     race::Race race;
-    /// Side of every craft picture in pixels, from Scale.
-    int CraftSide() const { return craftSide_; }
-    /// The covers of the screens other than the primary one.
-    const std::vector<std::unique_ptr<SaverSurface>>& Covers() const { return covers_; }
+    /// The craft's pictures at the craft size (imgSail, imgBoat and their sprites).
+    CraftPictures pictures;
+    /// What the run holds of the screen: covers, grab, our windows on top, or a host's window.
+    ScreenHolder holder;
 
   private:
     void BuildControls();
-    void LoadBuiltInPictures();
     void ConnectTimers();
     void StartTimers();
     void StopTimers();
-    void LoadSailIcons();
-    void BuildSprites();
-    void KeepSpritesInServer();
     void SetCraftScale(double scale);
     void ShowCraft(int i);
     void ShowShoutIfNew();
-    void CoverOtherScreens();
-    void ShowFullScreen(SaverSurface& window);
-    void WatchTheDesktop();
-    void HoldSoon();
-    void FitToScreens();
     void CursorSeenAt(QPoint global);
     platform::POINT CursorPos() const;
-    void Restore(SaverSurface& window);
-    SaverSurface* SurfaceWithId(WId id) const;
     /// The one way every run ends: the About box when asked for, the cursor given back, then
     /// the end of the program with `status`. Later requests while ending change nothing.
     void EndRun(int status, bool throughAbout);
@@ -155,30 +120,15 @@ class frmSaver : public QObject {
     platform::Desktop& desktop_;
     QFontMetrics metrics_;
     mutable std::map<std::string, int, std::less<>> textWidths_;  ///< shout widths by text
-    int craftSide_ = race::kCraftSide;
     bool ending_ = false;
-    bool released_ = false;  ///< the run has given back the keyboard and the pointer
-    bool wantGrab_ = false;
-    bool grabbed_ = false;
-    int grabTries_ = 0;
-    QTimer grabRetry_;
-    bool holdPending_ = false;
-    std::vector<WId> unmapped_, destroyed_;  ///< our windows that someone hid or destroyed
-    std::unique_ptr<platform::TopLevelWatch> watch_;
-    std::unique_ptr<QWindow> hostWindow_;  ///< the host's window, as Qt knows a foreign one
-    std::unique_ptr<platform::ForeignWindowWatch> hostWatch_;
     std::uint64_t shownShouts_ = 0;
     /// The cursor's position as the latest event that brought one told it; none before any
     /// did. The pointer grab of a run brings every move, so the server need not be asked.
     std::optional<platform::POINT> cursorSeen_;
-    // Sprites of the sail sets [heading][yacht] and of the boat frames, at the craft size.
-    std::array<std::array<Sprite, assets::kYachtCount>, assets::kHeadingCount> sails_;
-    std::array<Sprite, assets::kBoatFrameCount> boats_;
-    platform::ServerPictures serverPictures_;  ///< the X server's copies of the sprites
     std::array<bool, 4> onScreen_{};
-    platform::ServerPace pace_;  ///< keeps the drawing from running ahead of the X server
-    bool drawing_ = true;        ///< false for a tick whose drawing waits for the server
-    std::vector<std::unique_ptr<SaverSurface>> covers_;
+    /// Keeps the drawing from running ahead of the window server.
+    std::unique_ptr<platform::ServerPace> pace_;
+    bool drawing_ = true;  ///< false for a tick whose drawing waits for the server
 };
 
 /// The designed place of the shout box, in pixels.

@@ -12,7 +12,7 @@
 
 #include "platform/picture.h"
 #include "platform/shape.h"
-#include "platform/x11.h"
+#include "platform/window_system.h"
 
 namespace saver {
 
@@ -205,7 +205,7 @@ void ShoutWindow::ShowText(const QString& text, int left, int top, int width, in
     if (!isVisible()) {
         setGeometry(place_);
         shown_ = place_;
-        platform::ShowOnly(this, QRect(QPoint(0, 0), place_.size()));
+        platform::SetVisibleRect(this, QRect(QPoint(0, 0), place_.size()));
         show();
         update();
         return;
@@ -233,7 +233,7 @@ void ShoutWindow::ShowText(const QString& text, int left, int top, int width, in
         platform::MoveWindow(this, wanted.topLeft());
     }
     shown_ = wanted;
-    platform::ShowOnly(this, QRect(QPoint(0, 0), place_.size()));
+    platform::SetVisibleRect(this, QRect(QPoint(0, 0), place_.size()));
     update();
 }
 

@@ -1,6 +1,8 @@
-// The saver's native windows. The full-screen surface is never painted by the program: the X
-// server fills it black, so no buffer of the screen's size exists. Each picture and the shout
-// box is a small child window of its own with a small buffer, moved by the window system.
+// The saver's native windows and the sprites they show. The full-screen surface is never painted
+// by the program: the window server fills it black, so no buffer of the screen's size exists.
+// Each craft picture and the shout box is a small child window of its own, moved by the window
+// system: a craft window shows its sprite from the server's copy where the server holds one, and
+// is painted from a small buffer where it does not; the shout box is always painted.
 #pragma once
 
 #include <QColor>
@@ -10,7 +12,7 @@
 #include <QWindow>
 #include <functional>
 
-#include "platform/server_pictures.h"
+#include "platform/window_system.h"
 
 class QScreen;
 
@@ -23,8 +25,8 @@ struct Sprite {
     /// The opaque pixels as a 1-bit mask (see platform::OpaqueMask); null when the picture has
     /// no transparency and its window needs no shape.
     QImage mask;
-    /// The same picture and shape held by the X server, when they went up there: its window then
-    /// shows it without being painted.
+    /// The same picture and shape held by the window server, when they went up there: its window
+    /// then shows it without being painted.
     platform::ServerPicture server;
 };
 

@@ -14,9 +14,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/server_pictures.h"
 #include "platform/shape.h"
-#include "platform/x11.h"
+#include "platform/window_system.h"
+#include "platform/x11/pace.h"
+#include "platform/x11/server_pictures.h"
 #include "x11_test_support.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST_F(X11ServerPictures, AWindowShowsThePictureAndItsShapeWithoutBeingPainted) 
     const QImage image = Picture(size);
     const QImage mask = platform::OpaqueMask(image);
     ASSERT_FALSE(mask.isNull());
-    platform::ServerPictures pictures;
+    platform::x11::ServerPictures pictures;
     const platform::ServerPicture picture = pictures.Upload(image, mask);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture.size, size);
@@ -118,7 +119,7 @@ TEST_F(X11ServerPictures, AWindowShowsThePictureAndItsShapeWithoutBeingPainted) 
 }
 
 TEST_F(X11ServerPictures, FreedPicturesAreGoneFromTheServer) {
-    platform::ServerPictures pictures;
+    platform::x11::ServerPictures pictures;
     const QImage image = Picture(QSize(16, 16));
     const platform::ServerPicture a = pictures.Upload(image, platform::OpaqueMask(image));
     const platform::ServerPicture b = pictures.Upload(image, QImage());
@@ -132,7 +133,7 @@ TEST_F(X11ServerPictures, FreedPicturesAreGoneFromTheServer) {
 }
 
 TEST_F(X11ServerPictures, WhatCannotGoUpLeavesNothingBehind) {
-    platform::ServerPictures pictures;
+    platform::x11::ServerPictures pictures;
     const QImage image = Picture(QSize(16, 16));
     EXPECT_FALSE(pictures.Upload(QImage(), QImage())) << "no picture";
     EXPECT_FALSE(pictures.Upload(image, platform::OpaqueMask(Picture(QSize(8, 8)))))
@@ -155,7 +156,7 @@ TEST(X11ServerPace, TheDrawingWaitsWhileTheServerHasNotAnsweredTheLastMark) {
     // Another client that holds the server keeps it from answering us: a server far behind.
     xcb_connection_t* other = xcb_connect(nullptr, nullptr);
     ASSERT_EQ(xcb_connection_has_error(other), 0);
-    platform::ServerPace pace;
+    platform::x11::ServerPace pace;
     Sync();
     xcb_grab_server(other);
     std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
@@ -182,7 +183,7 @@ TEST(X11ServerPace, AServerThatKeepsUpAgainGetsTheOccasionalMarkAgain) {
         }
         std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
     };
-    platform::ServerPace pace;
+    platform::x11::ServerPace pace;
     Sync();
     hold(true);
     ASSERT_TRUE(pace.Ready());
@@ -190,7 +191,7 @@ TEST(X11ServerPace, AServerThatKeepsUpAgainGetsTheOccasionalMarkAgain) {
     hold(false);
     Sync();
     // Every mark answered by the tick after it, for as many ticks as the occasional mark is apart.
-    for (int tick = 0; tick <= platform::ServerPace::kRelaxedTicks; ++tick) {
+    for (int tick = 0; tick <= platform::x11::ServerPace::kRelaxedTicks; ++tick) {
         ASSERT_TRUE(pace.Ready()) << tick;
         Sync();
     }

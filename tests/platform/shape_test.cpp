@@ -8,8 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "platform/x11/bitmap.h"
+
 namespace platform {
 namespace {
+
+using namespace x11;  // the bitmap pieces are the X11 back end's
 
 constexpr int kIconSide = 2048;  // the largest craft picture, Scale=64
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/shape.h"
-#include "platform/x11.h"
+#include "platform/window_system.h"
 #include "x11_test_support.h"
 
 namespace {

@@ -92,8 +92,9 @@ TEST(Desktops, TwoInOneProcessNeverSeeEachOther) {
     EXPECT_EQ(b.TopmostOrder(), std::vector<QObject*>{&w});
 }
 
-TEST(Desktops, ANewDesktopAfterAnOldOneStillRaisesItsWindows) {
-    // The topmost list belongs to its desktop: one made after another was destroyed keeps its own.
+TEST(Desktops, ANewDesktopAfterAnOldOneStillKeepsItsWindowsOnTop) {
+    // The topmost list belongs to its desktop: one made after another was destroyed keeps its own,
+    // and tells its own observer.
     {
         platform::Desktop first;
         QWidget w;
@@ -101,23 +102,16 @@ TEST(Desktops, ANewDesktopAfterAnOldOneStillRaisesItsWindows) {
         first.EnterSaverMode();
     }
     platform::Desktop second;
-    QWidget lower, upper;
+    int told = 0;
+    second.SetTopmostObserver([&] { ++told; });
+    QWidget lower, upper, hidden;
     lower.show();
     upper.show();
+    second.SetWindowPos(&hidden, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+    EXPECT_EQ(told, 0) << "a window not on the screen needs no restacking";
     second.SetWindowPos(&upper, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
-    lower.raise();
-    int raised = 0;
-    struct Watch : QObject {
-        int* count;
-        explicit Watch(int* c) : count(c) {}
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::ZOrderChange) ++*count;
-            return false;
-        }
-    } watch(&raised);
-    upper.installEventFilter(&watch);
-    second.RaiseTopmostWindows();
-    EXPECT_GT(raised, 0);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(second.StackingOrder(), std::vector<QWindow*>{upper.windowHandle()});
 }
 
 TEST(Cursor, BlankOverOurWindowsWhileTheDisplayCountIsBelowZero) {

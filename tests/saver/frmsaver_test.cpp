@@ -40,7 +40,7 @@ class SaverWindowTest : public ::testing::Test {
         saver->EndProgram = [this](int status) {
             events.push_back("end " + std::to_string(status) + ", count " + Count());
         };
-        saver->TakeInput = [this] {
+        saver->holder.TakeInput = [this] {
             ++grabs;
             return grabWorks;
         };
@@ -73,11 +73,11 @@ TEST_F(SaverWindowTest, EveryRunTakesInputOnceOnTheScreenAndAnUnprotectedOneRuns
     ASSERT_TRUE(QTest::qWaitForWindowExposed(saver->surface.get()));
     EXPECT_EQ(grabs, 1) << "an unprotected run grabs too";
     EXPECT_TRUE(saver->Timer1.isActive()) << "and runs on without the grab";
-    saver->HoldTheScreen();
+    saver->holder.Hold();
     EXPECT_EQ(grabs, 2) << "and keeps trying";
     grabWorks = true;
-    saver->HoldTheScreen();
-    saver->HoldTheScreen();
+    saver->holder.Hold();
+    saver->holder.Hold();
     EXPECT_EQ(grabs, 3) << "until it has the grab";
 }
 
@@ -85,7 +85,7 @@ TEST_F(SaverWindowTest, HoldingTheScreenPutsAMovedOrResizedWindowBack) {
     saver->PrepareSaverMode();
     const QRect full = saver->surface->screen()->geometry();
     saver->surface->setGeometry(300, 200, 100, 50);
-    saver->HoldTheScreen();
+    saver->holder.Hold();
     EXPECT_EQ(saver->surface->geometry(), full);
 }
 
@@ -105,10 +105,10 @@ TEST_F(SaverWindowTest, ProtectedRunStartsOnlyOnceInputIsLocked) {
     grabWorks = false;
     saver->PrepareSaverMode();
     EXPECT_FALSE(saver->Timer1.isActive());
-    saver->LockInput();
+    saver->holder.LockInput();
     EXPECT_FALSE(saver->Timer1.isActive());
     grabWorks = true;
-    saver->LockInput();
+    saver->holder.LockInput();
     EXPECT_TRUE(saver->Timer1.isActive());
     EXPECT_TRUE(saver->Timer2.isActive());
     EXPECT_EQ(std::count(events.begin(), events.end(), "end 1, count 0"), 0);
@@ -118,7 +118,7 @@ TEST_F(SaverWindowTest, ProtectedRunThatCannotLockInputEndsWithAnError) {
     settings.PWProtected = 1;
     grabWorks = false;
     saver->PrepareSaverMode();
-    for (int k = 0; k < 20 && events.empty(); ++k) saver->LockInput();
+    for (int k = 0; k < 20 && events.empty(); ++k) saver->holder.LockInput();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "end 1, count 0");
     EXPECT_FALSE(saver->Timer1.isActive());
@@ -294,7 +294,7 @@ TEST(SaverWindowSize, CraftSideFollowsScale) {
         saver.Timer1.stop();
         saver.Timer2.stop();
         saver.PrepareSaverMode();
-        EXPECT_EQ(saver.CraftSide(), c.side);
+        EXPECT_EQ(saver.pictures.Side(), c.side);
         saver.Timer1_Timer();
         saver.Timer3_Timer();
         for (int i = 0; i < 4; ++i) {
@@ -335,7 +335,7 @@ TEST_F(SaverWindowTest, OffX11AHostsWindowIsRefusedWithAReasonAndNothingShows) {
     std::string why;
     EXPECT_FALSE(saver->PrepareHostMode(1234, why));
     EXPECT_NE(why.find("X server"), std::string::npos) << why;
-    EXPECT_FALSE(saver->InHost());
+    EXPECT_FALSE(saver->holder.InHost());
     EXPECT_FALSE(saver->surface->isVisible());
     EXPECT_EQ(desktop.Cursor().Count(), 0);
     EXPECT_FALSE(desktop.InSaverMode());
@@ -356,9 +356,9 @@ TEST_F(SaverWindowTest, InAHostsWindowTheCraftFollowItsSizeDownToOnePixel) {
     for (const Step& step : steps) {
         SCOPED_TRACE(std::to_string(step.window.width()) + "x" +
                      std::to_string(step.window.height()));
-        saver->HostResized(step.window.width(), step.window.height());
+        saver->holder.HostResized(step.window.width(), step.window.height());
         EXPECT_EQ(saver->surface->size(), step.window);
-        EXPECT_EQ(saver->CraftSide(), step.side);
+        EXPECT_EQ(saver->pictures.Side(), step.side);
         EXPECT_DOUBLE_EQ(saver->race.Scale, saver::HostScale(1.5, step.window, screen))
             << "the race keeps its craft apart at their new size";
         for (int tick = 0; tick < 200; ++tick) {
@@ -380,12 +380,12 @@ TEST_F(SaverWindowTest, IconFilesReplaceOnlyTheirOwnPicturesAndBrokenOnesAreSkip
     icon.fill(QColor(255, 0, 255));
     ASSERT_TRUE(icon.save(QString::fromStdString(dir.file("CORVA5.ICO").string()), "ICO"));
     dir.write("this is no icon", "CORVA1.ICO");
-    const QImage builtInPort = saver->imgPortClose[0];
-    const QImage builtInStbd1 = saver->imgStbdClose[1];
+    const QImage builtInPort = saver->pictures.imgPortClose[0];
+    const QImage builtInStbd1 = saver->pictures.imgStbdClose[1];
     saver->PrepareSaverMode();
-    EXPECT_EQ(saver->imgStbdClose[0].pixelColor(16, 16), QColor(255, 0, 255));
-    EXPECT_EQ(saver->imgPortClose[0], builtInPort);
-    EXPECT_EQ(saver->imgStbdClose[1], builtInStbd1);
+    EXPECT_EQ(saver->pictures.imgStbdClose[0].pixelColor(16, 16), QColor(255, 0, 255));
+    EXPECT_EQ(saver->pictures.imgPortClose[0], builtInPort);
+    EXPECT_EQ(saver->pictures.imgStbdClose[1], builtInStbd1);
     EXPECT_TRUE(events.empty());
 }
 

@@ -53,7 +53,7 @@ TEST_F(HighDensity, RaceRunsOnLogicalPixelsAndCraftArePaintedInWholeDevicePixels
     saver::frmSaver saver(settings, random, desktop);
     saver.Timer1.stop();
     saver.Timer2.stop();
-    saver.TakeInput = [] { return true; };
+    saver.holder.TakeInput = [] { return true; };
     saver.PrepareSaverMode();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(saver.surface.get()));
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
@@ -77,7 +77,7 @@ TEST_F(HighDensity, RaceRunsOnLogicalPixelsAndCraftArePaintedInWholeDevicePixels
     // as its logical size reaches: here the top left quarter.)
     saver::PictureWindow* yacht = saver.Image2[race::Yacht0];
     ASSERT_TRUE(yacht->isVisible());
-    const int side = saver.CraftSide();
+    const int side = saver.pictures.Side();
     ASSERT_EQ(side, 48);
     EXPECT_EQ(yacht->size(), QSize(side, side));
     QCoreApplication::processEvents();
@@ -86,7 +86,7 @@ TEST_F(HighDensity, RaceRunsOnLogicalPixelsAndCraftArePaintedInWholeDevicePixels
     ASSERT_GE(painted.width(), side);
     ASSERT_GE(painted.height(), side);
     const QImage expected = platform::StretchPicture(
-        saver.imgSail[saver.race.Craft(race::Yacht0).picture][race::Yacht0], side);
+        saver.pictures.imgSail[saver.race.Craft(race::Yacht0).picture][race::Yacht0], side);
     ASSERT_EQ(expected.size(), QSize(side, side));
     int wrong = 0;
     for (int y = 0; y < std::min(painted.height(), 2 * side); ++y) {

@@ -26,12 +26,12 @@ TEST(SaverScreens, EveryScreenIsCoveredAndInputOnAnyOfThemEndsTheRun) {
     saver.PrepareSaverMode();
 
     EXPECT_EQ(saver.surface->geometry(), QGuiApplication::primaryScreen()->geometry());
-    ASSERT_EQ(saver.Covers().size(), 1u);
-    const saver::SaverSurface& cover = *saver.Covers().front();
+    ASSERT_EQ(saver.holder.Covers().size(), 1u);
+    const saver::SaverSurface& cover = *saver.holder.Covers().front();
     EXPECT_EQ(cover.geometry(), QRect(800, 0, 640, 480));
     EXPECT_TRUE(cover.isVisible());
 
-    QTest::keyClick(saver.Covers().front().get(), Qt::Key_A);
+    QTest::keyClick(saver.holder.Covers().front().get(), Qt::Key_A);
     EXPECT_EQ(quits, 1);
 }
 

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "platform/server_pictures.h"
+#include "platform/x11/server_pictures.h"
 #include "platform/x11_test_support.h"
 #include "saver/surfaces.h"
 
@@ -44,7 +44,7 @@ class X11Water : public ::testing::Test {
 };
 
 TEST_F(X11Water, CraftShownByTheServerGetNoPaintOrMoveEventsAlsoInANewNativeWindow) {
-    platform::ServerPictures pictures;
+    platform::x11::ServerPictures pictures;
     saver::Sprite held = saver::MakeSprite(Notched(), 32);
     held.server = pictures.Upload(held.image, held.mask);
     ASSERT_TRUE(held.server);

@@ -1,3 +1,5 @@
+#include <X11/Xlib.h>
+
 #include "../saver/startup.h"
 #include "assets/assets.h"
 #include "dialogs/controls.h"

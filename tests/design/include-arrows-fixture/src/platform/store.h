@@ -1,2 +1,5 @@
+#include <xcb/shape.h>
+
 #include "platform/text.h"
+#include "platform/x11/grab.h"
 #include "settings/settings.h"

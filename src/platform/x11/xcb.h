@@ -1,17 +1,16 @@
-// What the X11 parts of this layer share: the application's connection, replies that free
-// themselves, the check of a batch of requests, and the upload of a bitmap. Included by this
-// layer's own sources only; no header outside it names an xcb type.
+// What the X11 back end's sources share: the application's connection, replies that free
+// themselves and the check of a batch of requests. Included by the files of platform/x11/ alone;
+// no header outside them names an xcb type.
 #pragma once
 
 #include <xcb/xcb.h>
 
-#include <QImage>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-namespace platform::xcb {
+namespace platform::x11 {
 
 /// The application's own connection to the X server; null without an application or off X11.
 xcb_connection_t* Connection();
@@ -34,11 +33,22 @@ inline constexpr int kMaxPixmapSide = 32767;
 /// handling. One round trip for the lot.
 bool AllSucceeded(xcb_connection_t* conn, const std::vector<xcb_void_cookie_t>& sent);
 
-/// Sends the set pixels of `mask` (Format_MonoLSB or Format_Mono) as a new 1-bit pixmap on the
-/// screen of `drawable`, in PutImage requests of at most `maxRequestUnits` 4-byte units (the
-/// server's own limit when that is shorter). The requests go into `sent` for the caller to check;
-/// returns the pixmap, which the caller frees, or XCB_NONE when nothing was sent.
+/// The root window of the default screen.
+inline xcb_window_t DefaultRoot(xcb_connection_t* conn) {
+    return xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
+}
+
+}  // namespace platform::x11
+
+class QImage;
+
+namespace platform::x11 {
+
+/// Sends the set pixels of `mask` (Format_MonoLSB) as a new 1-bit pixmap on the screen of
+/// `drawable`, in PutImage requests of at most `maxRequestUnits` 4-byte units (the server's own
+/// limit when that is shorter). The requests go into `sent` for the caller to check; returns the
+/// pixmap, which the caller frees, or XCB_NONE when nothing was sent.
 xcb_pixmap_t SendBitmap(xcb_connection_t* conn, xcb_drawable_t drawable, const QImage& mask,
                         std::uint32_t maxRequestUnits, std::vector<xcb_void_cookie_t>& sent);
 
-}  // namespace platform::xcb
+}  // namespace platform::x11

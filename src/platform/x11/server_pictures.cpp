@@ -1,4 +1,4 @@
-#include "platform/server_pictures.h"
+#include "platform/x11/server_pictures.h"
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -8,10 +8,10 @@
 #include <QSysInfo>
 #include <QWindow>
 
-#include "platform/shape.h"
-#include "platform/xcb_support.h"
+#include "platform/x11/bitmap.h"
+#include "platform/x11/xcb.h"
 
-namespace platform {
+namespace platform::x11 {
 
 namespace {
 
@@ -65,9 +65,9 @@ std::uint8_t PictureDepth(xcb_connection_t* conn) {
 ServerPictures::~ServerPictures() { Clear(); }
 
 ServerPicture ServerPictures::Upload(const QImage& image, const QImage& mask) {
-    xcb_connection_t* conn = xcb::Connection();
+    xcb_connection_t* conn = Connection();
     if (!conn || xcb_connection_has_error(conn) != 0 || image.isNull()) return {};
-    if (image.width() > xcb::kMaxPixmapSide || image.height() > xcb::kMaxPixmapSide) return {};
+    if (image.width() > kMaxPixmapSide || image.height() > kMaxPixmapSide) return {};
     if (!mask.isNull() && mask.size() != image.size()) return {};
     const std::uint8_t depth = PictureDepth(conn);
     if (depth == 0) return {};
@@ -87,7 +87,7 @@ ServerPicture ServerPictures::Upload(const QImage& image, const QImage& mask) {
         SplitIntoBands(pixels.height(), rowBytes, xcb_get_maximum_request_length(conn));
     const xcb_pixmap_t pixmap = xcb_generate_id(conn);
     const xcb_gcontext_t gc = xcb_generate_id(conn);
-    if (bands.empty() || pixmap == xcb::kNoId || gc == xcb::kNoId) return {};
+    if (bands.empty() || pixmap == kNoId || gc == kNoId) return {};
 
     const xcb_window_t root = FirstScreen(conn)->root;
     const auto width = static_cast<std::uint16_t>(pixels.width());
@@ -106,15 +106,15 @@ ServerPicture ServerPictures::Upload(const QImage& image, const QImage& mask) {
     xcb_pixmap_t shape = XCB_NONE;
     bool ok = true;
     if (!mask.isNull()) {
-        shape = xcb::SendBitmap(conn, root, mask, xcb_get_maximum_request_length(conn), sent);
+        shape = SendBitmap(conn, root, mask, xcb_get_maximum_request_length(conn), sent);
         ok = shape != XCB_NONE;
     }
-    ok = xcb::AllSucceeded(conn, sent) && ok;
+    ok = AllSucceeded(conn, sent) && ok;
     if (!ok) {
         // Either pixmap may never have been made: the error of freeing it is taken here too.
         std::vector<xcb_void_cookie_t> freed{xcb_free_pixmap_checked(conn, pixmap)};
         if (shape != XCB_NONE) freed.push_back(xcb_free_pixmap_checked(conn, shape));
-        xcb::AllSucceeded(conn, freed);
+        AllSucceeded(conn, freed);
         return {};
     }
     pixmaps_.push_back(pixmap);
@@ -127,7 +127,7 @@ ServerPicture ServerPictures::Upload(const QImage& image, const QImage& mask) {
 }
 
 void ServerPictures::Clear() {
-    xcb_connection_t* conn = xcb::Connection();
+    xcb_connection_t* conn = Connection();
     if (conn && xcb_connection_has_error(conn) == 0) {
         for (const std::uint32_t pixmap : pixmaps_) xcb_free_pixmap(conn, pixmap);
         xcb_flush(conn);
@@ -137,17 +137,16 @@ void ServerPictures::Clear() {
 }
 
 bool ShowsServerPictures(QWindow* window) {
-    xcb_connection_t* conn = xcb::Connection();
+    xcb_connection_t* conn = Connection();
     if (!conn || !window || !window->handle()) return false;
     const std::uint8_t pictureDepth = PictureDepth(conn);
     if (pictureDepth == 0) return false;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_get_window_attributes_cookie_t attrsCookie = xcb_get_window_attributes(conn, id);
     const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(conn, id);
-    xcb::Reply<xcb_get_window_attributes_reply_t> attrs(
+    Reply<xcb_get_window_attributes_reply_t> attrs(
         xcb_get_window_attributes_reply(conn, attrsCookie, nullptr));
-    xcb::Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(conn, geometryCookie, nullptr));
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(conn, geometryCookie, nullptr));
     if (!attrs || !geometry || geometry->depth != pictureDepth) return false;
     std::uint8_t depth = 0;
     const xcb_visualtype_t* visual = FindVisual(FirstScreen(conn), attrs->visual, depth);
@@ -155,7 +154,7 @@ bool ShowsServerPictures(QWindow* window) {
 }
 
 void ShowServerPicture(QWindow* window, const ServerPicture& picture) {
-    xcb_connection_t* conn = xcb::Connection();
+    xcb_connection_t* conn = Connection();
     if (!conn || !window || !window->handle()) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const std::uint32_t background = picture ? picture.pixels : std::uint32_t{XCB_BACK_PIXMAP_NONE};
@@ -172,4 +171,4 @@ void ShowServerPicture(QWindow* window, const ServerPicture& picture) {
     xcb_flush(conn);
 }
 
-}  // namespace platform
+}  // namespace platform::x11

@@ -1,0 +1,125 @@
+// Each call of the seam goes to the back end of the window system the application runs on; with
+// none (Qt's offscreen platform, say) it does what Qt alone can do. A second window system adds
+// its branch here, and nothing above this file learns of it.
+#include "platform/window_system.h"
+
+#include <QRegion>
+#include <QWindow>
+
+#include "platform/x11/connection.h"
+#include "platform/x11/grab.h"
+#include "platform/x11/pace.h"
+#include "platform/x11/requests.h"
+#include "platform/x11/server_pictures.h"
+#include "platform/x11/stacking.h"
+#include "platform/x11/watches.h"
+
+namespace platform {
+
+namespace {
+
+bool OnX11Window(QWindow* window) { return window && window->handle() && x11::Active(); }
+
+// Without a back end the drawing never waits.
+class AlwaysReady : public ServerPace {
+  public:
+    bool Ready() override { return true; }
+    void Reset() override {}
+};
+
+// Without a back end the server holds no pictures: every picture is painted by the program.
+class NoServerPictures : public ServerPictures {
+  public:
+    ServerPicture Upload(const QImage&, const QImage&) override { return {}; }
+    void Clear() override {}
+    std::size_t Bytes() const override { return 0; }
+};
+
+}  // namespace
+
+void PaintBlackByServer(QWindow* window) {
+    if (window && x11::Active()) x11::PaintBlackByServer(window);
+}
+
+void StopExposeEvents(QWindow* window) {
+    if (OnX11Window(window)) x11::StopExposeEvents(window);
+}
+
+void QuietChildWindow(QWindow* window, bool quiet) {
+    if (OnX11Window(window)) x11::QuietChildWindow(window, quiet);
+}
+
+void MoveWindow(QWindow* window, QPoint at) {
+    if (!window) return;
+    if (OnX11Window(window)) {
+        x11::MoveWindow(window, at);
+    } else {
+        window->setPosition(at);
+    }
+}
+
+void SetVisibleRect(QWindow* window, QRect visible) {
+    if (!window) return;
+    if (!x11::Active()) {
+        window->setMask(QRegion(visible));
+    } else if (window->handle()) {
+        x11::SetVisibleRect(window, visible);
+    }
+}
+
+void MapAgain(QWindow* window) {
+    if (OnX11Window(window)) x11::MapAgain(window);
+}
+
+bool GrabInput(QWindow* window) { return window && x11::Active() && x11::GrabInput(window); }
+
+void ReleaseInput() {
+    if (x11::Active()) x11::ReleaseInput();
+}
+
+bool KeepAboveAll(const std::vector<WId>& lowestFirst) {
+    if (!x11::Active()) return false;
+    x11::KeepAboveAll(lowestFirst);
+    return true;
+}
+
+void StackOnTop(const std::vector<WId>& lowestFirst) {
+    if (x11::Active()) x11::StackOnTop(lowestFirst);
+}
+
+WId RootWindow() { return x11::RootWindow(); }
+
+std::unique_ptr<Watch> WatchTopLevelWindows(TopLevelHandlers handlers) {
+    if (!x11::Active()) return nullptr;
+    return x11::WatchTopLevelWindows(std::move(handlers));
+}
+
+ForeignWindow WatchForeignWindow(WId window, std::function<void(int, int)> resized,
+                                 std::function<void()> destroyed) {
+    if (!x11::Active()) {
+        ForeignWindow none;
+        none.problem = "a host's window needs an X server, and this is not one.";
+        return none;
+    }
+    return x11::WatchForeignWindow(window, std::move(resized), std::move(destroyed));
+}
+
+std::unique_ptr<ServerPace> MakeServerPace() {
+    if (x11::Active()) return std::make_unique<x11::ServerPace>();
+    return std::make_unique<AlwaysReady>();
+}
+
+std::unique_ptr<ServerPictures> MakeServerPictures() {
+    if (x11::Active()) return std::make_unique<x11::ServerPictures>();
+    return std::make_unique<NoServerPictures>();
+}
+
+bool ShowsServerPictures(QWindow* window) {
+    return OnX11Window(window) && x11::ShowsServerPictures(window);
+}
+
+void ShowServerPicture(QWindow* window, const ServerPicture& picture) {
+    if (OnX11Window(window)) x11::ShowServerPicture(window, picture);
+}
+
+}  // namespace platform

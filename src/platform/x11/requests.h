@@ -1,0 +1,27 @@
+// Requests about one of the program's own windows that Qt has no call for: the background the
+// server paints, the events asked for, a map, a move and a rectangular shape, each sent without
+// waiting for the server. Each does nothing for a window not yet created.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+class QWindow;
+
+namespace platform::x11 {
+
+/// The server paints `window`'s background black (see platform::PaintBlackByServer).
+void PaintBlackByServer(QWindow* window);
+/// No more Expose events for `window` (see platform::StopExposeEvents).
+void StopExposeEvents(QWindow* window);
+/// No paint, move or property events for `window`, or all of them again (see
+/// platform::QuietChildWindow).
+void QuietChildWindow(QWindow* window, bool quiet);
+/// Maps `window` again.
+void MapAgain(QWindow* window);
+/// Moves `window` to `at`, logical pixels, with a configure request for its x and y alone.
+void MoveWindow(QWindow* window, QPoint at);
+/// Gives `window` the bounding shape of `visible`, logical pixels.
+void SetVisibleRect(QWindow* window, QRect visible);
+
+}  // namespace platform::x11

@@ -1,0 +1,23 @@
+// Watches on the application's own X connection: of the top-level windows of every client, and
+// of one window of another client that we draw into. Events reach them through Qt's native event
+// filter, on the Qt thread; Qt still handles every event as before.
+#pragma once
+
+#include <QtGui/qwindowdefs.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/window_system.h"
+
+namespace platform::x11 {
+
+/// Hears every change to the children of the root windows and the end of our grabs (see
+/// platform::WatchTopLevelWindows). Null without an X connection.
+std::unique_ptr<Watch> WatchTopLevelWindows(TopLevelHandlers handlers);
+
+/// Checks `window` and follows its size and its end (see platform::WatchForeignWindow).
+ForeignWindow WatchForeignWindow(WId window, std::function<void(int, int)> resized,
+                                 std::function<void()> destroyed);
+
+}  // namespace platform::x11

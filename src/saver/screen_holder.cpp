@@ -1,0 +1,283 @@
+#include "saver/screen_holder.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/desktop.h"
+#include "platform/window.h"
+#include "platform/window_system.h"
+
+namespace saver {
+
+namespace {
+// A locked run needs the keyboard and the pointer; another program may hold them for a moment.
+constexpr int kGrabTries = 20;
+constexpr int kGrabRetryMs = 100;
+
+void MakeTopmost(platform::Desktop& desktop, QWindow* window) {
+    desktop.SetWindowPos(window, platform::HWND_TOPMOST, 0, 0, 0, 0,
+                         platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+}
+}  // namespace
+
+ScreenHolder::ScreenHolder(SaverSurface& surface, platform::Desktop& desktop)
+    : surface_(surface), desktop_(desktop) {
+    TakeInput = [this] { return platform::GrabInput(&surface_); };
+    grabRetry_.setSingleShot(true);
+    connect(&grabRetry_, &QTimer::timeout, this, &ScreenHolder::LockInput);
+}
+
+ScreenHolder::~ScreenHolder() {
+    // Also when the run ended some other way (a signal): give back what it took. The saver's
+    // window may be gone already, so it is not touched here.
+    if (!released_ && grabbed_) platform::ReleaseInput();
+    desktop_.SetTopmostObserver({});
+}
+
+void ScreenHolder::HoldScreens(bool locked) {
+    MakeTopmost(desktop_, &surface_);
+    // Every run takes the keyboard and the pointer, as screen savers do: keys and clicks then
+    // reach only the saver and its own windows. The grab can only be had once the window is on
+    // the screen. A locked run goes on only once it has them; any other one runs anyway, since
+    // any input ends it, and keeps trying.
+    wantGrab_ = true;
+    if (locked) {
+        surface_.onExposed = [this] { LockInput(); };
+    } else {
+        surface_.onExposed = [this] { grabbed_ = TakeInput(); };
+    }
+    CoverOtherScreens();
+    ShowFullScreen(surface_);
+    surface_.requestActivate();
+    desktop_.SetTopmostObserver([this] { RaiseOurWindows(); });
+    WatchTheDesktop();
+}
+
+void ScreenHolder::LockInput() {
+    if (TakeInput()) {
+        grabbed_ = true;
+        if (onLocked) onLocked();
+        return;
+    }
+    if (++grabTries_ < kGrabTries) {
+        grabRetry_.start(kGrabRetryMs);
+        return;
+    }
+    if (onUnlockable) onUnlockable();
+}
+
+void ScreenHolder::Release() {
+    if (released_) return;
+    released_ = true;
+    if (grabbed_) platform::ReleaseInput();
+}
+
+void ScreenHolder::ShowFullScreen(SaverSurface& window) {
+    // The window server paints the background; the program never does.
+    window.setGeometry(window.screen()->geometry());
+    window.create();
+    platform::PaintBlackByServer(&window);
+    window.showFullScreen();
+}
+
+// The covers take their input where the saver's own window does.
+void ScreenHolder::CoverOtherScreens() {
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen == surface_.screen()) continue;
+        auto cover = std::make_unique<SaverSurface>(screen);
+        cover->onKeyDown = surface_.onKeyDown;
+        cover->onKeyEvent = surface_.onKeyEvent;
+        cover->onMouseDown = surface_.onMouseDown;
+        cover->onMouseMove = surface_.onMouseMove;
+        cover->onCursorSeen = surface_.onCursorSeen;
+        cover->onCloseRequest = surface_.onCloseRequest;
+        MakeTopmost(desktop_, cover.get());
+        ShowFullScreen(*cover);
+        covers_.push_back(std::move(cover));
+    }
+}
+
+void ScreenHolder::WatchTheDesktop() {
+    platform::TopLevelHandlers handlers;
+    handlers.changed = [this](WId window, platform::TopLevelChange change, WId below) {
+        if (released_) return;
+        const bool ours = SurfaceWithId(window) != nullptr;
+        switch (change) {
+            case platform::TopLevelChange::Unmapped:
+                if (ours) unmapped_.push_back(window);
+                break;
+            case platform::TopLevelChange::Destroyed:
+                if (ours) destroyed_.push_back(window);
+                break;
+            case platform::TopLevelChange::Mapped:
+            case platform::TopLevelChange::Configured:
+                // A window put above ours must not stay there for a moment longer.
+                OtherWindowChanged(window, change == platform::TopLevelChange::Mapped, below);
+                break;
+        }
+        HoldSoon();
+    };
+    handlers.grabLost = [this] {
+        if (released_) return;
+        grabbed_ = false;
+        HoldSoon();
+    };
+    watch_ = platform::WatchTopLevelWindows(std::move(handlers));
+    // A screen that is added, goes, or changes its size is covered again at once.
+    auto watchScreen = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, [this] { HoldSoon(); });
+    };
+    for (QScreen* screen : QGuiApplication::screens()) watchScreen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watchScreen](QScreen* screen) {
+        watchScreen(screen);
+        HoldSoon();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this] { HoldSoon(); });
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this] { HoldSoon(); });
+}
+
+// Many events come in bursts; one check after the burst (once Qt has seen them too) does.
+void ScreenHolder::HoldSoon() {
+    if (holdPending_) return;
+    holdPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        holdPending_ = false;
+        Hold();
+    });
+}
+
+void ScreenHolder::Hold() {
+    if (released_) return;
+    FitToScreens();
+    if (wantGrab_ && !grabbed_ && surface_.isVisible()) {
+        grabbed_ = TakeInput();
+        // Another program may hold the keyboard for a moment; try again soon, and for as long as
+        // the grab is missing, as no event says when it is free.
+        if (!grabbed_) QTimer::singleShot(kGrabRetryMs, this, [this] { HoldSoon(); });
+    }
+    RaiseOurWindows();
+}
+
+void ScreenHolder::FitToScreens() {
+    QScreen* primary = QGuiApplication::primaryScreen();
+    std::vector<QScreen*> others;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen != primary) others.push_back(screen);
+    }
+    std::vector<QScreen*> covered;
+    for (const auto& cover : covers_) covered.push_back(cover->screen());
+    if (covered != others) {
+        covers_.clear();
+        CoverOtherScreens();
+    }
+    if (surface_.screen() != primary) surface_.setScreen(primary);
+    Restore(surface_);
+    for (const auto& cover : covers_) Restore(*cover);
+}
+
+// A window that someone destroyed is made anew, one that was hidden is shown again, and one
+// that was moved or resized is put back over its whole screen.
+void ScreenHolder::Restore(SaverSurface& window) {
+    const WId id = window.winId();
+    const auto take = [id](std::vector<WId>& list) {
+        const auto it = std::find(list.begin(), list.end(), id);
+        if (it == list.end()) return false;
+        list.erase(it);
+        return true;
+    };
+    if (take(destroyed_)) {
+        take(unmapped_);
+        window.destroy();
+        ShowFullScreen(window);
+        for (QObject* child : window.children()) {
+            if (auto* w = qobject_cast<QWindow*>(child); w && w->isVisible()) {
+                w->setVisible(false);
+                w->setVisible(true);
+            }
+        }
+        grabbed_ = false;
+        return;
+    }
+    if (take(unmapped_)) {
+        platform::MapAgain(&window);
+        grabbed_ = false;
+    }
+    if (window.geometry() != window.screen()->geometry()) {
+        window.setGeometry(window.screen()->geometry());
+    }
+}
+
+// The native ids of our windows that must stand on top, lowest first.
+std::vector<WId> ScreenHolder::OurStack() const {
+    std::vector<WId> ids;
+    for (QWindow* w : desktop_.StackingOrder()) ids.push_back(w->winId());
+    return ids;
+}
+
+// Puts our windows above all others in their order; does nothing when they stand so already, so
+// nothing flickers. Where the window system offers no such call, each is raised in turn.
+void ScreenHolder::RaiseOurWindows() {
+    const std::vector<QWindow*> order = desktop_.StackingOrder();
+    if (order.empty()) return;
+    std::vector<WId> ids;
+    for (QWindow* w : order) ids.push_back(w->winId());
+    if (platform::KeepAboveAll(ids)) return;
+    for (QWindow* w : order) w->raise();
+}
+
+// A window of another program was just shown (which puts it on top of the stack), or now stands
+// directly above `below`: when it went above one of ours, ours go back on top at once, with no
+// question to the server.
+void ScreenHolder::OtherWindowChanged(WId window, bool mapped, WId below) {
+    const std::vector<WId> ids = OurStack();
+    if (ids.empty() || std::find(ids.begin(), ids.end(), window) != ids.end()) return;
+    if (mapped || std::find(ids.begin(), ids.end(), below) != ids.end()) {
+        platform::StackOnTop(ids);
+    }
+}
+
+SaverSurface* ScreenHolder::SurfaceWithId(WId id) const {
+    if (surface_.handle() && surface_.winId() == id) return &surface_;
+    for (const auto& cover : covers_) {
+        if (cover->handle() && cover->winId() == id) return cover.get();
+    }
+    return nullptr;
+}
+
+// ---- A host's window ----------------------------------------------------------------------------
+
+bool ScreenHolder::HoldHost(WId host, std::string& why) {
+    if (host == 0) host = platform::RootWindow();
+    platform::ForeignWindow foreign = platform::WatchForeignWindow(
+        host, [this](int width, int height) { HostResized(width, height); },
+        [this] {
+            if (onHostGone) onHostGone();
+        });
+    if (!foreign.watch) {
+        why = foreign.problem;
+        return false;
+    }
+    hostWatch_ = std::move(foreign.watch);
+    hostWindow_.reset(QWindow::fromWinId(host));
+    surface_.setParent(hostWindow_.get());
+    HostResized(foreign.size.width(), foreign.size.height());
+    // The window server paints the background; the program never does.
+    surface_.create();
+    platform::PaintBlackByServer(&surface_);
+    surface_.show();
+    return true;
+}
+
+void ScreenHolder::HostResized(int width, int height) {
+    // The host's sizes are device pixels; the window's, logical ones. The last part-pixel is
+    // covered too.
+    const double ratio = surface_.devicePixelRatio() > 0 ? surface_.devicePixelRatio() : 1.0;
+    const QSize size(std::max(1, static_cast<int>(std::ceil(width / ratio))),
+                     std::max(1, static_cast<int>(std::ceil(height / ratio))));
+    surface_.setGeometry(QRect(QPoint(0, 0), size));
+    if (onHostSized) onHostSized(size);
+}
+
+}  // namespace saver

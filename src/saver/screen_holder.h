@@ -1,0 +1,106 @@
+// What a saver run holds of the desktop: every screen covered by a black window, the keyboard and
+// the pointer taken, and our windows above all others, taken back at once whenever another
+// program or a window manager changes any of it. In a screen-saver host's window it holds that
+// window instead: it draws into it and follows its size, and leaves input and the lock to the host.
+#pragma once
+
+#include <QObject>
+#include <QSize>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "saver/surfaces.h"
+
+namespace platform {
+class Desktop;
+class Watch;
+}  // namespace platform
+
+namespace saver {
+
+class ScreenHolder : public QObject {
+  public:
+    /// Holds the screen for `surface`, the saver's own window, which must outlive the holder, as
+    /// must `desktop`. Nothing is shown or taken before HoldScreens or HoldHost.
+    ScreenHolder(SaverSurface& surface, platform::Desktop& desktop);
+    ~ScreenHolder() override;
+    ScreenHolder(const ScreenHolder&) = delete;
+    ScreenHolder& operator=(const ScreenHolder&) = delete;
+
+    // ---- A run of its own
+    // ------------------------------------------------------------------------
+
+    /// Shows the saver's window over the primary screen and a cover over every other screen, and
+    /// takes the keyboard and the pointer once the window is on the screen. With `locked` the run
+    /// needs them: onLocked follows once they are taken, or onUnlockable when they cannot be had
+    /// (tried again every 100 ms for two seconds). Without, a missing grab is tried again for as
+    /// long as it is missing. From then on every change that threatens the hold is undone at once.
+    void HoldScreens(bool locked);
+    /// One try at the grab of a locked run (see HoldScreens).
+    void LockInput();
+    /// Takes back what the run holds: every screen covered by a mapped window of its size, the
+    /// keyboard and the pointer grabbed, our windows above all others. Runs at once after any
+    /// change that threatens this; nothing runs on a timer while all of it holds.
+    void Hold();
+    /// Gives back the keyboard and the pointer; from now on nothing is held or taken back.
+    void Release();
+
+    /// The covers of the screens other than the primary one.
+    const std::vector<std::unique_ptr<SaverSurface>>& Covers() const { return covers_; }
+
+    // ---- A run in a host's window
+    // ------------------------------------------------------------------
+
+    /// Makes the saver's window a child of `host`, a window of a screen-saver host (0: the
+    /// desktop's own window), which it follows in size. Returns false, with `why` (the end of a
+    /// sentence), when the window cannot be drawn into; nothing is shown then.
+    bool HoldHost(WId host, std::string& why);
+    /// True once HoldHost succeeded.
+    bool InHost() const { return hostWindow_ != nullptr; }
+    /// The host's window is now `width` x `height` device pixels: the saver's window takes that
+    /// size in logical pixels, and onHostSized is told it.
+    void HostResized(int width, int height);
+
+    // ---- What the holder tells
+    // ---------------------------------------------------------------------
+
+    std::function<void()> onLocked;          ///< a locked run has the keyboard and the pointer
+    std::function<void()> onUnlockable;      ///< a locked run cannot have them
+    std::function<void(QSize)> onHostSized;  ///< the host's window has this logical size
+    std::function<void()> onHostGone;        ///< the host's window was destroyed
+    /// Grabs keyboard and pointer; false if it cannot. Set to the window system's grab; tests
+    /// replace it.
+    std::function<bool()> TakeInput;
+
+  private:
+    void CoverOtherScreens();
+    void ShowFullScreen(SaverSurface& window);
+    void WatchTheDesktop();
+    void HoldSoon();
+    void FitToScreens();
+    void Restore(SaverSurface& window);
+    void RaiseOurWindows();
+    void OtherWindowChanged(WId window, bool mapped, WId below);
+    std::vector<WId> OurStack() const;
+    SaverSurface* SurfaceWithId(WId id) const;
+
+    SaverSurface& surface_;
+    platform::Desktop& desktop_;
+    std::vector<std::unique_ptr<SaverSurface>> covers_;
+    bool wantGrab_ = false;
+    bool grabbed_ = false;
+    bool released_ = false;  ///< the run has given back the keyboard and the pointer
+    int grabTries_ = 0;
+    QTimer grabRetry_;
+    bool holdPending_ = false;
+    std::vector<WId> unmapped_, destroyed_;  ///< our windows that someone hid or destroyed
+    std::unique_ptr<platform::Watch> watch_;
+    std::unique_ptr<QWindow> hostWindow_;  ///< the host's window, as Qt knows a foreign one
+    std::unique_ptr<platform::Watch> hostWatch_;
+};
+
+}  // namespace saver
