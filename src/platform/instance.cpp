@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "platform/files.h"
 #include "platform/windir.h"
 
 namespace platform {
@@ -42,15 +44,6 @@ QString UnfitFolder(const std::string& folder) {
     return {};
 }
 
-// Makes `folder` and its missing parents with mode 0700 (set explicitly, whatever the umask).
-void MakeFolders(const std::string& folder) {
-    for (std::size_t end = 1; end <= folder.size(); ++end) {
-        if (end < folder.size() && folder[end] != '/') continue;
-        const std::string part = folder.substr(0, end);
-        if (::mkdir(part.c_str(), 0700) == 0) ::chmod(part.c_str(), 0700);
-    }
-}
-
 std::string DefaultFolder() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
         if (UnfitFolder(runtime).isEmpty()) return runtime;
@@ -72,17 +65,16 @@ InstanceLock::InstanceLock(const QString& folder) {
 }
 
 InstanceLock::~InstanceLock() {
-    if (fd_ < 0) return;
+    if (!fd_) return;
     // Remove the file while still holding the lock, and only if the name still leads to it. A
     // copy that opened it meanwhile finds the name gone once it has the lock, and starts over.
     const QByteArray path = path_.toLocal8Bit();
     struct stat held {
     }, named{};
-    if (::fstat(fd_, &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
+    if (::fstat(fd_.Get(), &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
         SameFile(held, named)) {
         ::unlink(path.constData());
     }
-    ::close(fd_);
 }
 
 LockResult InstanceLock::Fail(const QString& why) {
@@ -91,7 +83,7 @@ LockResult InstanceLock::Fail(const QString& why) {
 }
 
 LockResult InstanceLock::Take() {
-    if (fd_ >= 0) return LockResult::Taken;
+    if (fd_) return LockResult::Taken;
     why_.clear();
     if (path_.isEmpty()) {
         return Fail(
@@ -100,41 +92,35 @@ LockResult InstanceLock::Take() {
     }
     const QByteArray path = path_.toLocal8Bit();
     const std::string folder = path.left(path.lastIndexOf('/')).toStdString();
+    // A folder that cannot be made is told of by the check that follows.
     MakeFolders(folder);
     if (QString unfit = UnfitFolder(folder); !unfit.isEmpty()) return Fail(unfit);
 
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         // O_NONBLOCK: a FIFO planted under the name must not hang the start.
-        const int fd =
-            ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-        if (fd < 0) {
+        UniqueFd fd(
+            ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
+        if (!fd) {
             if (errno == EINTR) continue;
             return Fail(QStringLiteral("cannot open %1: %2").arg(path_, ErrorText(errno)));
         }
         struct stat held {};
-        if (::fstat(fd, &held) != 0) {
-            const int error = errno;
-            ::close(fd);
-            return Fail(QStringLiteral("cannot examine %1: %2").arg(path_, ErrorText(error)));
+        if (::fstat(fd.Get(), &held) != 0) {
+            return Fail(QStringLiteral("cannot examine %1: %2").arg(path_, ErrorText(errno)));
         }
-        if (!S_ISREG(held.st_mode)) {
-            ::close(fd);
+        if (!S_ISREG(held.st_mode))
             return Fail(QStringLiteral("%1 is not a plain file").arg(path_));
-        }
         if (held.st_uid != ::geteuid()) {
-            ::close(fd);
             return Fail(QStringLiteral("%1 belongs to another user").arg(path_));
         }
         if ((held.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
             // Others may have it open, and so could hold its lock: start over with a new file
             // that only this user can open.
             ::unlink(path.constData());
-            ::close(fd);
             continue;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
-            ::close(fd);
             if (error == EWOULDBLOCK) return LockResult::HeldByAnother;
             if (error == EINTR) continue;
             return Fail(QStringLiteral("cannot lock %1: %2").arg(path_, ErrorText(error)));
@@ -142,16 +128,13 @@ LockResult InstanceLock::Take() {
         // The holder before us may have removed the file between our open and our lock; then
         // the lock is on a file nobody else will find, and we must start over.
         struct stat named {};
-        if (::lstat(path.constData(), &named) != 0 || !SameFile(held, named)) {
-            ::close(fd);
-            continue;
-        }
+        if (::lstat(path.constData(), &named) != 0 || !SameFile(held, named)) continue;
         // The pid is for people looking at the file; the lock itself is all that counts.
         const std::string pid = std::to_string(::getpid()) + "\n";
-        if (::ftruncate(fd, 0) == 0) {
-            [[maybe_unused]] const ssize_t written = ::write(fd, pid.data(), pid.size());
+        if (::ftruncate(fd.Get(), 0) == 0) {
+            [[maybe_unused]] const ssize_t written = ::write(fd.Get(), pid.data(), pid.size());
         }
-        fd_ = fd;
+        fd_ = std::move(fd);
         return LockResult::Taken;
     }
     return Fail(QStringLiteral("%1 kept being replaced while it was being locked").arg(path_));

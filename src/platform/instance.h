@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "platform/files.h"
+
 namespace platform {
 
 /// What came of an attempt to take the instance lock.
@@ -41,7 +43,7 @@ class InstanceLock {
 
     QString path_;
     QString why_;
-    int fd_ = -1;  // the open, locked file while held
+    UniqueFd fd_;  // the open, locked file while held
 };
 
 }  // namespace platform

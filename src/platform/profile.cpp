@@ -1,23 +1,16 @@
 // Profile files. Reading and writing share one parser that splits the file into lines and keeps
 // each line's bytes and line ending, so a write can put back every line it does not change
-// exactly as it was. Every write builds the whole new file in an unnamed temporary file in the
-// same folder and then puts it in place with one rename, so the old file is never touched.
+// exactly as it was. Every write replaces the whole file at once (see platform/files.h), so the
+// old file is never touched.
 #include "platform/profile.h"
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/text.h"
 #include "platform/windir.h"
 
@@ -153,81 +146,14 @@ Place Find(const Profile& profile, std::string_view section, std::string_view ke
     return place;
 }
 
-// ---- Files ------------------------------------------------------------------------------------
-
-ProfileWriteResult Failure(ProfileWriteError error, int errnum, std::string path) {
-    return {error, errnum, std::move(path)};
-}
-
-// The kind of failure that a system error stands for.
-ProfileWriteResult SystemFailure(int errnum, std::string path) {
-    ProfileWriteError error = ProfileWriteError::kOther;
-    switch (errnum) {
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            error = ProfileWriteError::kDiskFull;
-            break;
-        case EROFS:
-            error = ProfileWriteError::kReadOnly;
-            break;
-        case EACCES:
-        case EPERM:
-            error = ProfileWriteError::kNoPermission;
-            break;
-        case ENOTDIR:
-            error = ProfileWriteError::kNotAFolder;
-            break;
-        case EISDIR:
-            error = ProfileWriteError::kNotAFile;
-            break;
-        default:
-            break;
-    }
-    return Failure(error, errnum, std::move(path));
-}
-
-// Reads a plain file whole. A missing file gives nullopt with `missing` set; a folder, a device
-// or an unreadable file is a failure, so that a write never replaces something it could not read.
-ProfileWriteResult ReadFile(const std::string& path, std::string& bytes, bool& missing) {
-    missing = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            missing = true;
-            return {};
-        }
-        return SystemFailure(errno, path);
-    }
-    ProfileWriteResult result;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        result = SystemFailure(errno, path);
-    } else if (!S_ISREG(st.st_mode)) {
-        result = Failure(ProfileWriteError::kNotAFile, 0, path);
-    } else {
-        char buf[4096];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n == 0) break;
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                result = SystemFailure(errno, path);
-                break;
-            }
-            bytes.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return result;
-}
+// ---- Reading ----------------------------------------------------------------------------------
 
 std::optional<Profile> Load(std::string_view file) {
     const std::string path = ProfilePath(file);
     if (path.empty()) return std::nullopt;
     std::string bytes;
     bool missing = false;
-    if (!ReadFile(path, bytes, missing).ok() || missing) return std::nullopt;
+    if (!ReadPlainFile(path, bytes, missing).ok() || missing) return std::nullopt;
     return Parse(bytes);
 }
 
@@ -238,226 +164,6 @@ std::optional<std::string> Lookup(std::string_view section, std::string_view key
     const Place place = Find(*profile, section, key);
     if (!place.key) return std::nullopt;
     return profile->lines[*place.key].value;
-}
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Creates `folder` and its missing parents with mode 0700 (set explicitly, whatever the umask).
-ProfileWriteResult MakeFolders(const std::string& folder) {
-    for (std::size_t end = 1; end <= folder.size(); ++end) {
-        if (end < folder.size() && folder[end] != '/') continue;
-        const std::string part = folder.substr(0, end);
-        if (::mkdir(part.c_str(), 0700) == 0) {
-            if (::chmod(part.c_str(), 0700) != 0) return SystemFailure(errno, part);
-            continue;
-        }
-        const int err = errno;
-        struct stat st {};
-        if (::stat(part.c_str(), &st) == 0) {
-            if (S_ISDIR(st.st_mode)) continue;
-            return Failure(ProfileWriteError::kNotAFolder, ENOTDIR, part);
-        }
-        return SystemFailure(err, FolderOf(part));
-    }
-    return {};
-}
-
-// The first part of `path`'s folder that is there but is no folder, for a ENOTDIR.
-std::string FirstNonFolder(const std::string& path) {
-    for (std::size_t end = 1; end <= path.size(); ++end) {
-        if (end < path.size() && path[end] != '/') continue;
-        const std::string part = path.substr(0, end);
-        struct stat st {};
-        if (::stat(part.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return part;
-    }
-    return FolderOf(path);
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// ---- Temporary files --------------------------------------------------------------------------
-
-// The new file gets a name of its own only for the moment between being linked into the folder
-// and the rename, or for the whole write where the file system has no unnamed files. Those names
-// are ".<file>.corvanta-tmp.<pid>.<six letters>", which nothing else uses, so a later write can
-// find what a killed one left and remove it.
-constexpr std::string_view kTempMark = ".corvanta-tmp.";
-
-std::string TempPrefix(const std::string& base) { return "." + base + std::string(kTempMark); }
-
-std::string NewTempName(const std::string& base) {
-    static unsigned counter = 0;
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) * 2654435761u +
-                              static_cast<unsigned long long>(++counter) * 40503u +
-                              static_cast<unsigned long long>(::getpid());
-    std::string letters;
-    constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
-    for (int i = 0; i < 6; ++i) {
-        letters += kAlphabet[seed % kAlphabet.size()];
-        seed /= kAlphabet.size();
-        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    }
-    return TempPrefix(base) + std::to_string(::getpid()) + "." + letters;
-}
-
-// Removes the temporary files of earlier writes of `base` whose process has ended. A write of a
-// program still running keeps its file.
-void RemoveStaleTemps(int dirfd, const std::string& base) {
-    const int listfd = ::dup(dirfd);
-    if (listfd < 0) return;
-    DIR* dir = ::fdopendir(listfd);
-    if (!dir) {
-        ::close(listfd);
-        return;
-    }
-    const std::string prefix = TempPrefix(base);
-    std::vector<std::string> stale;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (!name.starts_with(prefix)) continue;
-        const std::string_view rest = name.substr(prefix.size());
-        const auto dot = rest.find('.');
-        if (dot == std::string_view::npos || dot == 0) continue;
-        long pid = 0;
-        for (char c : rest.substr(0, dot)) {
-            if (c < '0' || c > '9' || pid > INT_MAX / 10) {
-                pid = -1;
-                break;
-            }
-            pid = pid * 10 + (c - '0');
-        }
-        if (pid <= 0 || pid == ::getpid()) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.emplace_back(name);
-    }
-    ::closedir(dir);
-    for (const std::string& name : stale) ::unlinkat(dirfd, name.c_str(), 0);
-}
-
-// Puts the written and synced file `fd` into the folder under a new temporary name.
-bool LinkUnnamed(int fd, int dirfd, const std::string& base, std::string& name) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = NewTempName(base);
-        if (::linkat(AT_FDCWD, self.c_str(), dirfd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            return true;
-        }
-        if (errno != EEXIST) return false;
-    }
-    return false;
-}
-
-int CreateNamed(int dirfd, const std::string& base, std::string& name) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = NewTempName(base);
-        const int fd = ::openat(dirfd, name.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// Writes `content` into the new file `fd`, made mode 0600 whatever the umask, and syncs it.
-ProfileWriteResult FillFile(int fd, std::string_view content, const std::string& path) {
-    if (::fchmod(fd, 0600) != 0 || !WriteAll(fd, content) || ::fsync(fd) != 0) {
-        return SystemFailure(errno, path);
-    }
-    return {};
-}
-
-// Makes the new file in the folder `dirfd`, gives it a temporary name in `name` and returns it
-// still open (or -1). An unnamed file (O_TMPFILE) is written first and linked in only when it is
-// whole, so that a write killed before that leaves nothing behind; where the file system has no
-// unnamed files (or /proc is not there to link one), a named file is written instead, which the
-// next write removes if this one is killed.
-int WriteTemp(int dirfd, const std::string& folder, const std::string& path,
-              std::string_view content, std::string& name, ProfileWriteResult& result) {
-    const std::string base = NameOf(path);
-    name.clear();
-    int fd = ::openat(dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        result = FillFile(fd, content, path);
-        if (result.ok() && LinkUnnamed(fd, dirfd, base, name)) return fd;
-        if (result.ok()) result = SystemFailure(errno, folder);
-        name.clear();
-        ::close(fd);
-        if (result.errnum != ENOENT) return -1;
-    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-        result = SystemFailure(errno, folder);
-        return -1;
-    }
-    fd = CreateNamed(dirfd, base, name);
-    if (fd < 0) {
-        result = SystemFailure(errno, folder);
-        name.clear();
-        return -1;
-    }
-    result = FillFile(fd, content, path);
-    if (result.ok()) return fd;
-    ::close(fd);
-    return -1;
-}
-
-// Writes `content` into a new file in `path`'s folder and renames it over `path`, so that readers
-// see either the old file or the new one, never a part of it. On failure the new file is removed.
-// The file is synced before it gets its name and closed only after the rename, so the named
-// moment is as short as it can be.
-ProfileWriteResult ReplaceFile(const std::string& path, std::string_view content) {
-    const std::string folder = FolderOf(path);
-    const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd < 0) return SystemFailure(errno, folder);
-    RemoveStaleTemps(dirfd, NameOf(path));
-
-    std::string name;
-    ProfileWriteResult result;
-    const int fd = WriteTemp(dirfd, folder, path, content, name, result);
-    if (result.ok() && ::renameat(dirfd, name.c_str(), dirfd, NameOf(path).c_str()) != 0) {
-        result = SystemFailure(errno, folder);
-    }
-    if (!result.ok()) {
-        if (!name.empty()) ::unlinkat(dirfd, name.c_str(), 0);
-    } else {
-        // Syncing the folder makes the rename itself durable. The new file is in place already,
-        // so a failure here cannot be undone and is not reported.
-        ::fsync(dirfd);
-    }
-    if (fd >= 0) ::close(fd);  // synced already: closing can lose nothing
-    ::close(dirfd);
-    return result;
-}
-
-// A profile file reached through a symbolic link is replaced where the link points, so the link
-// stays. A link that leads nowhere gives the empty text.
-std::string FollowLink(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) return {};
-    std::string resolved(real);
-    std::free(real);
-    return resolved;
 }
 
 // ---- Writing ----------------------------------------------------------------------------------
@@ -561,21 +267,19 @@ std::int16_t GetPrivateProfileInt(std::string_view section, std::string_view key
 ProfileWriteResult WritePrivateProfileStrings(std::string_view section,
                                               const std::vector<ProfileEntry>& entries,
                                               std::string_view file) {
-    if (!IsValidSection(section)) return Failure(ProfileWriteError::kInvalidText, 0, {});
+    if (!IsValidSection(section)) return {FileError::kInvalidText, 0, {}};
     for (const auto& [key, value] : entries) {
-        if (!IsValidKey(key) || !IsValidUtf8(value)) {
-            return Failure(ProfileWriteError::kInvalidText, 0, {});
-        }
+        if (!IsValidKey(key) || !IsValidUtf8(value)) return {FileError::kInvalidText, 0, {}};
     }
     const std::string given = ProfilePath(file);
-    if (given.empty()) return Failure(ProfileWriteError::kNoFolderKnown, 0, {});
+    if (given.empty()) return {FileError::kNoFolderKnown, 0, {}};
     const std::string path = FollowLink(given);
-    if (path.empty()) return Failure(ProfileWriteError::kBrokenLink, ENOENT, given);
+    if (path.empty()) return {FileError::kBrokenLink, ENOENT, given};
 
     std::string bytes;
     bool missing = false;
-    ProfileWriteResult read = ReadFile(path, bytes, missing);
-    if (read.error == ProfileWriteError::kNotAFolder) read.path = FirstNonFolder(path);
+    ProfileWriteResult read = ReadPlainFile(path, bytes, missing);
+    if (read.error == FileError::kNotAFolder) read.path = FirstNonFolder(path);
     if (!read.ok()) return read;
     if (missing) {
         if (ProfileWriteResult made = MakeFolders(FolderOf(path)); !made.ok()) return made;
@@ -588,10 +292,6 @@ ProfileWriteResult WritePrivateProfileStrings(std::string_view section,
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view file) {
     return WritePrivateProfileStrings(section, {{std::string(key), std::string(value)}}, file).ok();
-}
-
-bool IsProfileTemporaryName(std::string_view name) {
-    return name.starts_with('.') && name.find(kTempMark) != std::string_view::npos;
 }
 
 }  // namespace platform

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace platform {
 
 /// Full path of the profile file `file`: a name without a folder means the file of that name in
@@ -33,29 +35,10 @@ int GetPrivateProfileString(std::string_view section, std::string_view key,
 std::int16_t GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
                                   std::string_view file);
 
-/// Why a write did not happen. The file is left exactly as it was in every case.
-enum class ProfileWriteError {
-    kNone,           ///< written
-    kNoFolderKnown,  ///< a bare file name, and the Windows directory is unknown
-    kInvalidText,    ///< a section or key name that would break the file, or text not UTF-8
-    kNotAFile,       ///< `path` is a folder, a device or some other thing than a plain file
-    kBrokenLink,     ///< `path` is a symbolic link that leads nowhere
-    kNotAFolder,     ///< `path`, part of the folder's path, is a file, not a folder
-    kReadOnly,       ///< `path` (the folder) is on a read-only file system
-    kNoPermission,   ///< `path` may not be read or changed by this user (errno tells more)
-    kDiskFull,       ///< no space left (ENOSPC), quota used up (EDQUOT) or file size limit (EFBIG)
-    kOther,          ///< any other system error (errno tells)
-};
-
-/// The outcome of a write: what went wrong, the system's errno for it (0 when none), and the
-/// file or folder it concerns.
-struct ProfileWriteResult {
-    ProfileWriteError error = ProfileWriteError::kNone;
-    int errnum = 0;
-    std::string path;
-
-    bool ok() const { return error == ProfileWriteError::kNone; }
-};
+/// Why a write did not happen, and the outcome of one (see platform/files.h). The file is left
+/// exactly as it was in every case.
+using ProfileWriteError = FileError;
+using ProfileWriteResult = FileResult;
 
 /// One key and its value, for WritePrivateProfileStrings.
 using ProfileEntry = std::pair<std::string, std::string>;
@@ -74,9 +57,5 @@ ProfileWriteResult WritePrivateProfileStrings(std::string_view section,
 /// One key, as WritePrivateProfileStrings. True when written.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view file);
-
-/// True when `name` in the folder of a profile file is a temporary file of a profile write (the
-/// names only these writes use), so tests and tools can look for leftovers.
-bool IsProfileTemporaryName(std::string_view name);
 
 }  // namespace platform

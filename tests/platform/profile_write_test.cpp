@@ -143,9 +143,9 @@ TEST_F(ProfileTest, RemovesTheTemporaryFilesOfKilledWritesOnly) {
     const std::string other = ".OTHER.INI.corvanta-tmp." + std::to_string(child) + ".abcdef";
     for (const std::string& name : {dead, alive, other}) {
         test_support::WriteBytes(dir_ / name, "Password=x\n");
-        EXPECT_TRUE(platform::IsProfileTemporaryName(name));
+        EXPECT_TRUE(platform::IsTemporaryFileName(name));
     }
-    EXPECT_FALSE(platform::IsProfileTemporaryName("CONTROL.INI"));
+    EXPECT_FALSE(platform::IsTemporaryFileName("CONTROL.INI"));
     ASSERT_TRUE(Write("S", "k", "v"));
     EXPECT_EQ(Listing(dir_.path()), alive + " " + other + " CONTROL.INI ");
 }
