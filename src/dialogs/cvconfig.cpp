@@ -17,8 +17,6 @@ namespace dialogs {
 namespace {
 constexpr int kInnerWidth = 5520;  // twips
 constexpr int kInnerHeight = 3912;
-constexpr double kMinScale = 0.5;
-constexpr double kMaxScale = 2;
 
 QPushButton* MakeButton(QWidget* parent, const char* caption, int left, int top, int width,
                         int height) {
@@ -51,7 +49,8 @@ void CVConfig::BuildControls() {
     cmdOK = MakeButton(this, "&O K", 4080, 180, 1035, 375);
     cmdCancel = MakeButton(this, "&Cancel", 4080, 600, 1035, 375);
     cmdOK->setDefault(true);
-    Label1 = new QLabel(QString::fromUtf8("Size of Yachts (0.5～2)"), this);
+    Label1 = new QLabel(
+        QString::fromStdString("Size of Yachts (" + settings::ScaleRangeText("～") + ")"), this);
     Label1->setTextFormat(Qt::PlainText);
     SetTwipsGeometry(Label1, 240, 1200, 2772, 312);
     Text2 = new QLineEdit(this);
@@ -127,7 +126,7 @@ void CVConfig::cmdOK_Click() {
     settings_.CheckMessage = Check1->isChecked() ? -1 : 0;
     settings_.PWProtected = Check2->isChecked() ? -1 : 0;
     const double v = settings::LeadingNumber(ToStd(Text2->text()));
-    settings_.Scale = (v >= kMinScale && v <= kMaxScale) ? v : 1;
+    settings_.Scale = settings::ScaleInRange(v) ? v : 1;
     std::string why;
     if (!settings::SaveSettings(settings_, &why)) {
         // Nothing was written; the dialog stays, so the user can fix the folder and try again.

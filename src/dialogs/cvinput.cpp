@@ -31,8 +31,7 @@ CVInput::CVInput(const settings::Settings& s, platform::Desktop& desktop,
 
 void CVInput::BuildControls() {
     Text1 = NewPasswordBox(this);
-    Text1->setValidator(
-        new CharLimitValidator(static_cast<int>(settings::kMaxPasswordChars), Text1));
+    Text1->setValidator(new CharLimitValidator(settings::kMaxTextChars, Text1));
     SetTwipsGeometry(Text1, 1620, 900, 1935, 396);
     OnKeyUp(Text1, [this] { Text1_KeyUp(); });
 
@@ -70,7 +69,7 @@ void CVInput::ShowAndFocus() {
 
 void CVInput::Text1_KeyUp() {
     const QString typed = Text1->text();
-    if (CharCount(typed) != settings::CurrentPasswordLength(settings_.Password)) return;
+    if (CharCount(typed) != settings::PasswordLength(settings_.Password)) return;
     switch (CheckTyped(ToStd(typed))) {
         case settings::PasswordCheck::Match:
             Text1->clear();

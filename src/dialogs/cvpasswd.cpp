@@ -52,8 +52,7 @@ void CVPassWD::BuildControls() {
     for (std::size_t i = 0; i < Text1.size(); ++i) {
         Text1[i] = NewPasswordBox(this);
         // Every password the boxes take can be stored: the limit holds while the user types.
-        Text1[i]->setValidator(
-            new CharLimitValidator(static_cast<int>(settings::kMaxPasswordChars), Text1[i]));
+        Text1[i]->setValidator(new CharLimitValidator(settings::kMaxTextChars, Text1[i]));
         OnKeyUp(Text1[i], [this] { Text1_KeyUp(); });
     }
     auto button = [this](const char* caption, int left) {
@@ -97,7 +96,7 @@ void CVPassWD::Form_Load() {
     cmdOK->setEnabled(!hasPassword);
     if (hasPassword) {
         Text1[0]->setValidator(
-            new CharLimitValidator(settings::CurrentPasswordLength(settings_.Password), Text1[0]));
+            new CharLimitValidator(settings::PasswordLength(settings_.Password), Text1[0]));
     }
     Text1[hasPassword ? 0 : 1]->setFocus();
 }
@@ -129,7 +128,7 @@ void CVPassWD::showEvent(QShowEvent* event) {
 void CVPassWD::Text1_KeyUp() {
     if (!Text1[0]->isEnabled()) return;
     const QString typed = Text1[0]->text();
-    if (CharCount(typed) != settings::CurrentPasswordLength(settings_.Password)) return;
+    if (CharCount(typed) != settings::PasswordLength(settings_.Password)) return;
     switch (CheckTyped(ToStd(typed))) {
         case settings::PasswordCheck::Match:
             EnterNewPassword();

@@ -29,4 +29,11 @@ class CursorCount {
     std::function<void(bool)> observer_;
 };
 
+/// Hides the cursor of `cursor` for a saver run, so that its display count ends at -1 (or one
+/// lower, when it was hidden already), and records in `CursorHideCount` how many hides were made.
+void HideCursor(CursorCount& cursor, std::int16_t& CursorHideCount);
+
+/// Shows the cursor again `CursorHideCount` times, undoing HideCursor.
+void RestoreCursor(CursorCount& cursor, std::int16_t CursorHideCount);
+
 }  // namespace platform

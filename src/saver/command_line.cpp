@@ -5,8 +5,8 @@
 namespace saver {
 
 namespace {
-constexpr double kMinScale = 0.5;
-constexpr double kMaxScale = 2;
+// "0.5 to 2", as the texts give the range of --scale.
+QString ScaleRange() { return QString::fromStdString(settings::ScaleRangeText(" to ")); }
 
 CommandLine Error(const QString& text) {
     CommandLine line;
@@ -95,17 +95,17 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& hostWi
         } else if (name == QLatin1String("--scale")) {
             bool ok = false;
             const double scale = value->toDouble(&ok);
-            if (!ok || !(scale >= kMinScale && scale <= kMaxScale)) {
-                return Error(
-                    QStringLiteral("--scale: \"%1\" is not a number from 0.5 to 2.").arg(*value));
+            if (!ok || !settings::ScaleInRange(scale)) {
+                return Error(QStringLiteral("--scale: \"%1\" is not a number from %2.")
+                                 .arg(*value, ScaleRange()));
             }
             line.scale = scale;
         } else {
             const QList<uint> characters = value->toUcs4();
             line.message =
-                characters.size() > kMaxMessageLength
+                characters.size() > settings::kMaxTextChars
                     ? QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()),
-                                        kMaxMessageLength)
+                                        settings::kMaxTextChars)
                     : *value;
         }
     }
@@ -137,21 +137,26 @@ void ApplyOverrides(const CommandLine& line, settings::Settings& settings) {
 }
 
 QString UsageText() {
-    return QStringLiteral(
-        "Usage: corvanta [OPTION]...\n"
-        "       corvanta /c\n"
-        "A yacht race on a black screen; any key, click or mouse movement ends it.\n"
-        "\n"
-        "  /c              open the setup dialog (only as the one and only argument)\n"
-        "  --window-id ID  draw into the X window ID (decimal, or hexadecimal after 0x)\n"
-        "  --root          draw on the root window, or into $XSCREENSAVER_WINDOW when set\n"
-        "  --scale N       size of the craft for this run, 0.5 to 2\n"
-        "  --message TEXT  shout TEXT instead of the racing calls for this run\n"
-        "  --help          print this text\n"
-        "\n"
-        "In a host's window (--window-id, --root or XSCREENSAVER_WINDOW) the host owns input\n"
-        "and the lock, and the settings are only read. --scale and --message are never\n"
-        "stored. Other arguments are ignored: the saver runs.\n");
+    return QString(
+               QStringLiteral(
+                   "Usage: corvanta [OPTION]...\n"
+                   "       corvanta /c\n"
+                   "A yacht race on a black screen; any key, click or mouse movement ends it.\n"
+                   "\n"
+                   "  /c              open the setup dialog (only as the one and only argument)\n"
+                   "  --window-id ID  draw into the X window ID (decimal, or hexadecimal after "
+                   "0x)\n"
+                   "  --root          draw on the root window, or into $XSCREENSAVER_WINDOW when "
+                   "set\n"
+                   "  --scale N       size of the craft for this run, %1\n"
+                   "  --message TEXT  shout TEXT instead of the racing calls for this run\n"
+                   "  --help          print this text\n"
+                   "\n"
+                   "In a host's window (--window-id, --root or XSCREENSAVER_WINDOW) the host owns "
+                   "input\n"
+                   "and the lock, and the settings are only read. --scale and --message are never\n"
+                   "stored. Other arguments are ignored: the saver runs.\n"))
+        .arg(ScaleRange());
 }
 
 }  // namespace saver

@@ -27,9 +27,6 @@
 
 namespace saver {
 
-/// The longest --message used, in characters: as much as CONTROL.INI gives back.
-inline constexpr int kMaxMessageLength = 127;
-
 struct CommandLine {
     enum class Mode {
         Saver,  ///< the full-screen saver
@@ -42,7 +39,7 @@ struct CommandLine {
     /// Host mode: the window to draw into; 0 means the root window.
     std::uint32_t window = 0;
     std::optional<double> scale;     ///< --scale, within 0.5 to 2
-    std::optional<QString> message;  ///< --message, cut to kMaxMessageLength characters
+    std::optional<QString> message;  ///< --message, cut to settings::kMaxTextChars characters
     QString error;                   ///< Error: one line, starting "corvanta: "
 };
 

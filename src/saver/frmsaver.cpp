@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/cursor.h"
 #include "platform/desktop.h"
 #include "platform/twips.h"
 #include "platform/window_system.h"
-#include "settings/system.h"
 
 namespace saver {
 
@@ -68,7 +68,7 @@ frmSaver::frmSaver(settings::Settings& settings, race::RandomSource& random,
 }
 
 frmSaver::~frmSaver() {
-    if (!ending_) settings::RestoreCursor(desktop_.Cursor(), CursorHideCount);
+    if (!ending_) platform::RestoreCursor(desktop_.Cursor(), CursorHideCount);
     // In a host's window the surface is a child of the host's QWindow, which would delete it
     // again: it goes first.
     surface.reset();
@@ -126,7 +126,7 @@ void frmSaver::PrepareSaverMode() {
     const bool locked = settings_.PWProtected != 0;
     if (locked) StopTimers();
     holder.HoldScreens(locked);
-    settings::HideCursor(desktop_.Cursor(), CursorHideCount);
+    platform::HideCursor(desktop_.Cursor(), CursorHideCount);
 }
 
 bool frmSaver::PrepareHostMode(WId host, std::string& why) {
@@ -260,7 +260,7 @@ void frmSaver::EndRun(int status, bool throughAbout) {
     // The screen stays held while the About box is up; then everything is given back.
     if (throughAbout) ShowAboutBox();
     holder.Release();
-    settings::RestoreCursor(desktop_.Cursor(), CursorHideCount);
+    platform::RestoreCursor(desktop_.Cursor(), CursorHideCount);
     EndProgram(status);
 }
 

@@ -69,8 +69,7 @@ bool Parse(std::string_view verifier, Parsed& out) {
     if (colon == std::string_view::npos || colon == 0 || colon > 4) return false;
     int n = 0;
     const auto r = std::from_chars(verifier.data(), verifier.data() + colon, n);
-    if (r.ec != std::errc() || r.ptr != verifier.data() + colon || n < 1 ||
-        static_cast<std::size_t>(n) > kMaxPasswordChars) {
+    if (r.ec != std::errc() || r.ptr != verifier.data() + colon || n < 1 || n > kMaxTextChars) {
         return false;
     }
     std::string_view s = verifier.substr(colon + 1);
@@ -106,8 +105,8 @@ std::optional<std::string> NewPasswordVerifier(std::string_view plain, std::stri
         Refused(why, "it is not valid text.");
         return std::nullopt;
     }
-    if (n > kMaxPasswordChars) {
-        Refused(why, "it is longer than " + std::to_string(kMaxPasswordChars) + " characters.");
+    if (n > static_cast<std::size_t>(kMaxTextChars)) {
+        Refused(why, "it is longer than " + std::to_string(kMaxTextChars) + " characters.");
         return std::nullopt;
     }
     if (!SodiumReady()) {
@@ -122,10 +121,6 @@ std::optional<std::string> NewPasswordVerifier(std::string_view plain, std::stri
         return std::nullopt;
     }
     return std::to_string(n) + ':' + hash;
-}
-
-std::string MakePasswordVerifier(std::string_view plain) {
-    return NewPasswordVerifier(plain).value_or(std::string());
 }
 
 bool IsPasswordVerifier(std::string_view verifier) {
@@ -160,10 +155,6 @@ PasswordCheck CheckPassword(std::string_view verifier, std::string_view typed) {
 
 bool PasswordMatches(std::string_view verifier, std::string_view typed) {
     return CheckPassword(verifier, typed) == PasswordCheck::Match;
-}
-
-int CurrentPasswordLength(std::string_view verifier) {
-    return verifier.empty() ? 0 : PasswordLength(verifier);
 }
 
 PasswordCheck IsCurrentPassword(std::string_view verifier, std::string_view typedUtf8) {

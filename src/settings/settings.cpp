@@ -17,8 +17,8 @@
 namespace settings {
 
 namespace {
-// Text values are read into a buffer of this size, so at most 127 characters come back.
-constexpr int kBufferSize = 128;
+// Text values are read into a buffer of this size, so at most kMaxTextChars characters come back.
+constexpr int kBufferSize = kMaxTextChars + 1;
 // A PWProtected read as this value means the key is missing: a first start.
 constexpr int kMissing = 9;
 
@@ -197,6 +197,12 @@ std::string ScaleText(double value) {
     std::string text(buf.data(), r.ptr);
     if (text == "-0") text = "0";
     return text;
+}
+
+bool ScaleInRange(double scale) { return scale >= kMinScale && scale <= kMaxScale; }
+
+std::string ScaleRangeText(std::string_view between) {
+    return ScaleText(kMinScale) + std::string(between) + ScaleText(kMaxScale);
 }
 
 }  // namespace settings

@@ -10,6 +10,14 @@ namespace settings {
 inline constexpr char kFile[] = "CONTROL.INI";
 inline constexpr char kSection[] = "Screen Saver:Corvanta";
 
+/// The craft sizes that the setup dialog and the command line accept for Scale.
+inline constexpr double kMinScale = 0.5;
+inline constexpr double kMaxScale = 2;
+
+/// The longest text setting, in characters (code points): a value read from CONTROL.INI comes
+/// back whole up to this length, so the message and the password are held to it.
+inline constexpr int kMaxTextChars = 127;
+
 /// The settings record. Flags are 16-bit: 0 is off, any other value is on (the setup dialog sets
 /// -1). Texts are UTF-8.
 struct Settings {
@@ -48,5 +56,11 @@ double LeadingNumber(std::string_view text);
 /// `value` as plain decimal text: no exponent, no point for a whole number ("1", "2", "1.5",
 /// "0.5"), and enough digits that it reads back as the same number.
 std::string ScaleText(double value);
+
+/// True when `scale` is within kMinScale to kMaxScale (never for a value that is not a number).
+bool ScaleInRange(double scale);
+
+/// The range of Scale as text, its ends joined by `between`: "0.5 to 2" for " to ".
+std::string ScaleRangeText(std::string_view between);
 
 }  // namespace settings

@@ -111,7 +111,7 @@ TEST_F(PasswordDialog, AnOldPasswordThatCannotBeCheckedIsNotCalledWrong) {
 
 TEST_F(PasswordDialog, TheBoxesTakeTheLongestPasswordAndNoMore) {
     Open("");
-    const QString longest(static_cast<int>(settings::kMaxPasswordChars), QChar(u'\u30e8'));
+    const QString longest(settings::kMaxTextChars, QChar(u'\u30e8'));
     dlg->Text1[1]->setText(longest);
     dlg->Text1[1]->insert(QStringLiteral("x"));  // one more is refused as it is typed
     EXPECT_EQ(dlg->Text1[1]->text(), longest);

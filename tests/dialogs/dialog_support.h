@@ -66,7 +66,8 @@ inline const std::string& Verifier(const QString& plain) {
     auto it = made.find(plain);
     if (it == made.end()) {
         it =
-            made.emplace(plain, settings::MakePasswordVerifier(plain.toUtf8().toStdString())).first;
+            made.emplace(plain, settings::NewPasswordVerifier(plain.toUtf8().toStdString()).value())
+                .first;
     }
     return it->second;
 }

@@ -124,7 +124,7 @@ TEST(ParseCommandLine, ALongMessageIsCutToWhatTheSettingsFileHolds) {
     for (int k = 0; k < 200; ++k) text += QString::fromUcs4(U"\U0001F6A4", 1);  // a speedboat
     const CommandLine line = saver::ParseCommandLine({"--message", text});
     ASSERT_TRUE(line.message);
-    EXPECT_EQ(line.message->toUcs4().size(), saver::kMaxMessageLength);
+    EXPECT_EQ(line.message->toUcs4().size(), settings::kMaxTextChars);
     EXPECT_TRUE(text.startsWith(*line.message));
 }
 

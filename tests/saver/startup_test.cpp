@@ -80,7 +80,7 @@ TEST(StartUp, AHostRunTakesNoLockWritesNothingAndIsNeverProtected) {
         TempWinDir dir;
         if (stored) {
             dir.write("[Screen Saver:Corvanta]\nPWProtected=1\nPassword=" +
-                      settings::MakePasswordVerifier("secret") +
+                      settings::NewPasswordVerifier("secret").value() +
                       "\nCheckMessage=0\nMessage=\nScale=1.5\n");
         }
         const std::string before = dir.read();

@@ -23,17 +23,17 @@
 namespace {
 
 using settings::CheckPassword;
-using settings::kMaxPasswordChars;
+// The longest password, in characters.
+constexpr std::size_t kMaxPasswordChars = settings::kMaxTextChars;
 using settings::NewPasswordVerifier;
 using settings::PasswordCheck;
 
 using settings::IsPasswordVerifier;
-using settings::MakePasswordVerifier;
 using settings::PasswordLength;
 using settings::PasswordMatches;
 
 TEST(Password, VerifierMatchesOnlyTheExactText) {
-    const std::string v = MakePasswordVerifier("Sail Away");
+    const std::string v = NewPasswordVerifier("Sail Away").value();
     ASSERT_TRUE(IsPasswordVerifier(v));
     EXPECT_EQ(v.rfind("9:$argon2id$", 0), 0u) << v;
     EXPECT_LE(v.size(), 127u);
@@ -45,7 +45,7 @@ TEST(Password, VerifierMatchesOnlyTheExactText) {
 }
 
 TEST(Password, EmptyPasswordHasNoVerifier) {
-    EXPECT_EQ(MakePasswordVerifier(""), "");
+    EXPECT_EQ(NewPasswordVerifier(""), "");
     EXPECT_FALSE(IsPasswordVerifier(""));
     EXPECT_EQ(PasswordLength(""), 0);
     EXPECT_FALSE(PasswordMatches("", ""));
@@ -53,8 +53,8 @@ TEST(Password, EmptyPasswordHasNoVerifier) {
 
 TEST(Password, VerifiersAreSaltedAndFitTheStoredValue) {
     const std::string longest(127, '~');
-    const std::string a = MakePasswordVerifier(longest);
-    const std::string b = MakePasswordVerifier(longest);
+    const std::string a = NewPasswordVerifier(longest).value();
+    const std::string b = NewPasswordVerifier(longest).value();
     EXPECT_NE(a, b);
     EXPECT_LE(a.size(), 127u);
     EXPECT_EQ(PasswordLength(a), 127);
@@ -63,7 +63,7 @@ TEST(Password, VerifiersAreSaltedAndFitTheStoredValue) {
 
 TEST(Password, LengthCountsCharactersNotBytes) {
     const std::string japanese = "\xE3\x81\x82\xE3\x81\x84";  // あい
-    const std::string v = MakePasswordVerifier(japanese);
+    const std::string v = NewPasswordVerifier(japanese).value();
     EXPECT_EQ(PasswordLength(v), 2);
     EXPECT_TRUE(PasswordMatches(v, japanese));
 }
@@ -74,7 +74,7 @@ std::string ReplaceCost(std::string hash, const std::string& from, const std::st
 }
 
 TEST(Password, MalformedVerifiersAreRejected) {
-    const std::string good = MakePasswordVerifier("abc");
+    const std::string good = NewPasswordVerifier("abc").value();
     const std::string hash = good.substr(good.find(':') + 1);
     for (const std::string& bad :
          {std::string("abc"), std::string("tfdsfu"), "3" + hash, "0:" + hash, "-3:" + hash,
@@ -122,7 +122,6 @@ TEST(Password, AVerifierThatCannotBeMadeSaysWhyAndIsNotTheEmptyPassword) {
          }) {
         EXPECT_EQ(NewPasswordVerifier(plain, &why), std::nullopt);
         EXPECT_EQ(why, "The password could not be set: " + reason);
-        EXPECT_EQ(MakePasswordVerifier(plain), "");
     }
 }
 
@@ -148,17 +147,16 @@ TEST(Password, ChecksGiveMatchNoMatchOrCouldNotCheck) {
 }
 
 TEST(Password, TheCurrentPasswordIsTheEmptyTextWhenNoneIsSet) {
-    using settings::CurrentPasswordLength;
     using settings::IsCurrentPassword;
-    EXPECT_EQ(CurrentPasswordLength(""), 0);
+    EXPECT_EQ(PasswordLength(""), 0);
     EXPECT_EQ(IsCurrentPassword("", ""), PasswordCheck::Match);
     EXPECT_EQ(IsCurrentPassword("", "x"), PasswordCheck::NoMatch);
     const std::string v = *NewPasswordVerifier("\xE3\x81\x82x");
-    EXPECT_EQ(CurrentPasswordLength(v), 2);
+    EXPECT_EQ(PasswordLength(v), 2);
     EXPECT_EQ(IsCurrentPassword(v, "\xE3\x81\x82x"), PasswordCheck::Match);
     EXPECT_EQ(IsCurrentPassword(v, "\xE3\x81\x82y"), PasswordCheck::NoMatch);
     EXPECT_EQ(IsCurrentPassword(v, ""), PasswordCheck::NoMatch);
-    EXPECT_EQ(CurrentPasswordLength("not a verifier"), 0);
+    EXPECT_EQ(PasswordLength("not a verifier"), 0);
     EXPECT_EQ(IsCurrentPassword("not a verifier", ""), PasswordCheck::CouldNotCheck);
 }
 
@@ -204,7 +202,7 @@ TEST(Password, WithoutMemoryForTheHashNothingIsMadeAndNothingIsJudged) {
 }
 
 TEST(Password, WrongLengthInTheVerifierNeverMatches) {
-    const std::string good = MakePasswordVerifier("abc");
+    const std::string good = NewPasswordVerifier("abc").value();
     const std::string lying = "4" + good.substr(1);
     EXPECT_TRUE(IsPasswordVerifier(lying));
     EXPECT_FALSE(PasswordMatches(lying, "abc"));

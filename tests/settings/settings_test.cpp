@@ -57,7 +57,7 @@ TEST(LoadSettings, MissingOrNinePWProtectedResetsPasswordAndMessageButKeepsScale
     for (const std::string flag : {"", "PWProtected=9\n", "PWProtected = 9\n"}) {
         SCOPED_TRACE(flag);
         TempWinDir dir;
-        const std::string verifier = settings::MakePasswordVerifier("secret");
+        const std::string verifier = settings::NewPasswordVerifier("secret").value();
         dir.write(Section("Scale=1.5\n" + flag + "Password=" + verifier +
                           "\nCheckMessage=1\nMessage=Hello\n"));
         const Settings s = Loaded();
@@ -98,7 +98,7 @@ TEST(LoadSettings, ScaleIsTheLeadingNumberOfTheStoredText) {
 }
 
 TEST(LoadSettings, ProtectionNeedsAStoredVerifier) {
-    const std::string verifier = settings::MakePasswordVerifier("secret");
+    const std::string verifier = settings::NewPasswordVerifier("secret").value();
     struct Case {
         std::string body;
         std::int16_t protectedFlag;
@@ -126,7 +126,7 @@ TEST(LoadSettings, ProtectionNeedsAStoredVerifier) {
 }
 
 TEST(LoadSettingsReadOnly, ReadsWhatLoadSettingsReadsAndWritesNothing) {
-    const std::string verifier = settings::MakePasswordVerifier("secret");
+    const std::string verifier = settings::NewPasswordVerifier("secret").value();
     for (const std::string& body :
          {std::string(), std::string("Scale=1.5\nCheckMessage=1\n"),
           "PWProtected=1\nPassword=" + verifier + "\nCheckMessage=1\nMessage=Ahoy\nScale=0.75\n"}) {
@@ -213,7 +213,7 @@ TEST(SaveSettings, PasswordRoundTripsWithoutThePlainTextInTheFile) {
     const std::string plain = "Secret Pass~1";
     Settings s;
     s.PWProtected = -1;
-    s.Password = settings::MakePasswordVerifier(plain);
+    s.Password = settings::NewPasswordVerifier(plain).value();
     settings::SaveSettings(s);
     settings::SaveSettings(s);  // a second save of the same settings changes nothing
     const Settings back = Loaded();
@@ -235,7 +235,7 @@ TEST(SaveSettings, TheFileEndsPrivateAndTheSaveSaysItWrote) {
     ASSERT_EQ(::chmod(dir.file("CONTROL.INI").c_str(), 0644), 0);
     Settings s;
     s.PWProtected = -1;
-    s.Password = settings::MakePasswordVerifier("secret");
+    s.Password = settings::NewPasswordVerifier("secret").value();
     std::string why = "untouched";
     EXPECT_TRUE(settings::SaveSettings(s, &why));
     EXPECT_EQ(why, "untouched");
@@ -311,7 +311,8 @@ TEST(SaveSettings, TheLongestPasswordsReadBackAndMatch) {
     for (const std::string& piece :
          {std::string("~"), std::string("\xE6\x97\xA5"), std::string("\xF0\x9F\x98\x80")}) {
         std::string plain;
-        for (std::size_t i = 0; i < settings::kMaxPasswordChars; ++i) plain += piece;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(settings::kMaxTextChars); ++i)
+            plain += piece;
         TempWinDir dir;
         Settings s;
         s.PWProtected = -1;

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     }
     settings::Settings s;
     s.PWProtected = -1;
-    s.Password = settings::MakePasswordVerifier(argv[1]);
+    s.Password = settings::NewPasswordVerifier(argv[1]).value_or(std::string());
     if (s.Password.empty()) return 1;
     settings::SaveSettings(s);
     return 0;

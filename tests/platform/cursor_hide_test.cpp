@@ -1,5 +1,3 @@
-#include "settings/system.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,10 +18,10 @@ TEST(CursorHelpers, HideThenRestoreReturnsToTheStartCount) {
         platform::CursorCount cursor;
         cursor.SetCount(c.start);
         std::int16_t CursorHideCount = 0;
-        settings::HideCursor(cursor, CursorHideCount);
+        platform::HideCursor(cursor, CursorHideCount);
         EXPECT_EQ(cursor.Count(), c.afterHide);
         EXPECT_EQ(CursorHideCount, c.hides);
-        settings::RestoreCursor(cursor, CursorHideCount);
+        platform::RestoreCursor(cursor, CursorHideCount);
         EXPECT_EQ(cursor.Count(), c.start);
     }
 }
@@ -41,14 +39,14 @@ TEST(CursorHelpers, RestoreWithoutHidingShowsNothing) {
     for (const Case& c : {Case{-1, 0}, Case{0, 0}, Case{2, 0}, Case{-1, -1}, Case{0, -3}}) {
         SCOPED_TRACE("count " + std::to_string(c.start) + ", hides " + std::to_string(c.hideCount));
         cursor.SetCount(c.start);
-        settings::RestoreCursor(cursor, c.hideCount);
+        platform::RestoreCursor(cursor, c.hideCount);
         EXPECT_EQ(cursor.Count(), c.start);
         EXPECT_TRUE(visibility.empty());
         visibility.clear();
     }
     // The same watch sees a restore that does count: one show from -1 makes the cursor visible.
     cursor.SetCount(-1);
-    settings::RestoreCursor(cursor, 1);
+    platform::RestoreCursor(cursor, 1);
     EXPECT_EQ(cursor.Count(), 0);
     EXPECT_EQ(visibility, std::vector<bool>{true});
 }
