@@ -78,9 +78,9 @@ void KeepCentredWhenFramed(QWidget* w) {
     w->installEventFilter(new FrameWatch(w));
 }
 
-int CharCount(const QString& text) { return static_cast<int>(text.toUcs4().size()); }
+int TypedLength(const QString& text) { return static_cast<int>(text.toUcs4().size()); }
 
-std::string ToStd(const QString& text) { return text.toUtf8().toStdString(); }
+std::string Utf8Of(const QString& text) { return text.toUtf8().toStdString(); }
 
 void OnKeyUp(QWidget* box, std::function<void()> handler) {
     box->installEventFilter(new KeyUpHook(std::move(handler), box));

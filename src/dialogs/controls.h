@@ -25,11 +25,12 @@ void CenterOnScreen(QWidget* w);
 /// keeps the frame's size and so stays.
 void KeepCentredWhenFramed(QWidget* w);
 
-/// Number of characters (code points) in `text`; the unit of every password length.
-int CharCount(const QString& text);
+/// Number of characters (code points) in `text`, as typed into a box; the unit of every
+/// password length.
+int TypedLength(const QString& text);
 
 /// `text` as UTF-8, the form the settings store keeps texts in.
-std::string ToStd(const QString& text);
+std::string Utf8Of(const QString& text);
 
 /// Calls `handler` after every key release in `box`, also for keys that type nothing (Shift,
 /// arrows). The handler must not delete `box`.

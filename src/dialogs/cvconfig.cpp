@@ -122,10 +122,10 @@ void CVConfig::cmdPassWD_Click() {
 }
 
 void CVConfig::cmdOK_Click() {
-    settings_.Message = ToStd(Text1->text());
+    settings_.Message = Utf8Of(Text1->text());
     settings_.CheckMessage = Check1->isChecked() ? -1 : 0;
     settings_.PWProtected = Check2->isChecked() ? -1 : 0;
-    const double v = settings::LeadingNumber(ToStd(Text2->text()));
+    const double v = settings::LeadingNumber(Utf8Of(Text2->text()));
     settings_.Scale = settings::ScaleInRange(v) ? v : 1;
     std::string why;
     if (!settings::SaveSettings(settings_, &why)) {

@@ -69,8 +69,8 @@ void CVInput::ShowAndFocus() {
 
 void CVInput::Text1_KeyUp() {
     const QString typed = Text1->text();
-    if (CharCount(typed) != settings::PasswordLength(settings_.Password)) return;
-    switch (CheckTyped(ToStd(typed))) {
+    if (TypedLength(typed) != settings::PasswordLength(settings_.Password)) return;
+    switch (CheckTyped(Utf8Of(typed))) {
         case settings::PasswordCheck::Match:
             Text1->clear();
             if (onUnlocked_) onUnlocked_();

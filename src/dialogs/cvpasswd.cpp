@@ -128,8 +128,8 @@ void CVPassWD::showEvent(QShowEvent* event) {
 void CVPassWD::Text1_KeyUp() {
     if (!Text1[0]->isEnabled()) return;
     const QString typed = Text1[0]->text();
-    if (CharCount(typed) != settings::PasswordLength(settings_.Password)) return;
-    switch (CheckTyped(ToStd(typed))) {
+    if (TypedLength(typed) != settings::PasswordLength(settings_.Password)) return;
+    switch (CheckTyped(Utf8Of(typed))) {
         case settings::PasswordCheck::Match:
             EnterNewPassword();
             return;
@@ -166,7 +166,7 @@ void CVPassWD::cmdOK_Click() {
         return;
     }
     std::string why;
-    const std::optional<std::string> verifier = MakeVerifier(ToStd(again), &why);
+    const std::optional<std::string> verifier = MakeVerifier(Utf8Of(again), &why);
     if (!verifier) {
         // Never "saved": the old password stays, and the user may try again.
         desktop_.MsgBox(QString::fromStdString(why), platform::MB_ICONEXCLAMATION,

@@ -19,7 +19,7 @@ QLineEdit* NewPasswordBox(QWidget* parent) {
 }
 
 QValidator::State CharLimitValidator::validate(QString& input, int&) const {
-    return CharCount(input) <= max_ ? Acceptable : Invalid;
+    return TypedLength(input) <= max_ ? Acceptable : Invalid;
 }
 
 }  // namespace dialogs

@@ -71,7 +71,7 @@ struct Profile {
 void Classify(Line& line) {
     std::string_view raw = line.bytes;
     if (line.bom) raw.remove_prefix(kByteOrderMark.size());
-    const std::string text = ToUtf8(raw);
+    const std::string text = Utf8FromFile(raw);
     std::string_view body = Trim(text);
     if (body.empty() || body.front() == ';') return;
     if (body.front() == '[') {
@@ -249,7 +249,7 @@ int GetPrivateProfileString(std::string_view section, std::string_view key,
     const auto value = Lookup(section, key, file);
     out = CutToChars(value ? std::string_view(*value) : TrimEnd(defaultText),
                      static_cast<std::size_t>(size - 1));
-    return static_cast<int>(CharCount(out));
+    return static_cast<int>(Utf8Length(out));
 }
 
 std::int16_t GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,

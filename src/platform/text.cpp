@@ -73,11 +73,11 @@ std::string Cp932ToUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string ToUtf8(std::string_view bytes) {
+std::string Utf8FromFile(std::string_view bytes) {
     return IsValidUtf8(bytes) ? std::string(bytes) : Cp932ToUtf8(bytes);
 }
 
-std::size_t CharCount(std::string_view utf8) {
+std::size_t Utf8Length(std::string_view utf8) {
     std::size_t n = 0;
     for (char ch : utf8) {
         if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++n;

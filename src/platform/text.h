@@ -15,12 +15,12 @@ bool IsValidUtf8(std::string_view bytes);
 /// so the rest of the text survives.
 std::string Cp932ToUtf8(std::string_view bytes);
 
-/// Returns `bytes` as UTF-8: unchanged when it already is valid UTF-8, else decoded as code page
-/// 932.
-std::string ToUtf8(std::string_view bytes);
+/// Text read from a file as UTF-8: `bytes` unchanged when they already are valid UTF-8, else
+/// decoded as code page 932.
+std::string Utf8FromFile(std::string_view bytes);
 
 /// Number of characters (code points) in the UTF-8 text `utf8`.
-std::size_t CharCount(std::string_view utf8);
+std::size_t Utf8Length(std::string_view utf8);
 
 /// The first `maxChars` characters of the UTF-8 text `utf8`; never splits a multi-byte character.
 std::string_view CutToChars(std::string_view utf8, std::size_t maxChars);

@@ -99,7 +99,7 @@ void Refused(std::string* why, std::string_view reason) {
 }  // namespace
 
 std::optional<std::string> NewPasswordVerifier(std::string_view plain, std::string* why) {
-    const std::size_t n = platform::CharCount(plain);
+    const std::size_t n = platform::Utf8Length(plain);
     if (n == 0) return std::string();
     if (!platform::IsValidUtf8(plain)) {
         Refused(why, "it is not valid text.");
@@ -139,7 +139,7 @@ int PasswordLength(std::string_view verifier) {
 PasswordCheck CheckPassword(std::string_view verifier, std::string_view typed) {
     Parsed p;
     if (!Parse(verifier, p)) return PasswordCheck::CouldNotCheck;
-    if (platform::CharCount(typed) != static_cast<std::size_t>(p.length)) {
+    if (platform::Utf8Length(typed) != static_cast<std::size_t>(p.length)) {
         return PasswordCheck::NoMatch;
     }
     std::array<unsigned char, kHashBytes> computed{};

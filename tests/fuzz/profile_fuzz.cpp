@@ -149,7 +149,7 @@ std::string Read(const std::string& section, const std::string& key, int size = 
     std::string out;
     const int n = platform::GetPrivateProfileString(section, key, "\x01missing", out, size, kFile);
     if (!platform::IsValidUtf8(out)) FuzzFail("a read gave text that is not UTF-8");
-    if (size > 0 && (n != static_cast<int>(platform::CharCount(out)) || n > size - 1)) {
+    if (size > 0 && (n != static_cast<int>(platform::Utf8Length(out)) || n > size - 1)) {
         FuzzFail("a read gave the wrong count or too many characters");
     }
     return out;
@@ -159,7 +159,7 @@ std::string Read(const std::string& section, const std::string& key, int size = 
 std::set<std::string> NamesIn(const std::vector<std::string>& lines, bool sections) {
     std::set<std::string> names;
     for (const std::string& raw : lines) {
-        const std::string line = platform::ToUtf8(raw);
+        const std::string line = platform::Utf8FromFile(raw);
         if (sections) {
             const auto open = line.find('['), close = line.find(']');
             if (open != std::string::npos && close != std::string::npos && close > open) {
@@ -176,7 +176,7 @@ std::set<std::string> NamesIn(const std::vector<std::string>& lines, bool sectio
 std::size_t Headers(const std::vector<std::string>& lines) {
     std::size_t n = 0;
     for (const std::string& raw : lines) {
-        const std::string line = Trim(platform::ToUtf8(raw));
+        const std::string line = Trim(platform::Utf8FromFile(raw));
         if (!line.empty() && line.front() == '[' && line.find(']') != std::string::npos) ++n;
     }
     return n;
@@ -255,7 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (oldLines.size() <= 300 && newLines.size() <= 300) {
         std::set<std::string> rewritten;
         for (std::size_t i : Replaced(oldLines, newLines, loose)) {
-            const std::string line = platform::ToUtf8(oldLines[i]);
+            const std::string line = platform::Utf8FromFile(oldLines[i]);
             const auto eq = line.find('=');
             const std::string key = eq == std::string::npos ? "" : Fold(Trim(line.substr(0, eq)));
             if (!written.contains(key) || !rewritten.insert(key).second) {

@@ -158,7 +158,7 @@ TEST_F(ProfileTest, CutsValuesToOneCharacterLessThanTheBuffer) {
         Put("[S]\nk=" + value + "\n");
         std::string out;
         EXPECT_EQ(GetPrivateProfileString("S", "k", "", out, 128, "CONTROL.INI"), 127);
-        EXPECT_EQ(platform::CharCount(out), 127u);
+        EXPECT_EQ(platform::Utf8Length(out), 127u);
         EXPECT_TRUE(platform::IsValidUtf8(out));
         EXPECT_EQ(out, value.substr(0, out.size()));
     }

@@ -57,16 +57,16 @@ TEST(Cp932Test, ReplacesUndecodableBytesAndKeepsTheRest) {
 }
 
 TEST(Cp932Test, ToUtf8LeavesUtf8AloneAndDecodesTheRest) {
-    EXPECT_EQ(ToUtf8("\xE6\x97\xA5"), "\xE6\x97\xA5");
-    EXPECT_EQ(ToUtf8("\x93\xFA"), "\xE6\x97\xA5");
-    EXPECT_EQ(ToUtf8(""), "");
+    EXPECT_EQ(Utf8FromFile("\xE6\x97\xA5"), "\xE6\x97\xA5");
+    EXPECT_EQ(Utf8FromFile("\x93\xFA"), "\xE6\x97\xA5");
+    EXPECT_EQ(Utf8FromFile(""), "");
 }
 
 TEST(CutToCharsTest, CutsAtCharacterBoundaries) {
     constexpr const char* kA = "\xE3\x81\x82";          // U+3042, three bytes
     constexpr const char* kSmile = "\xF0\x9F\x98\x80";  // U+1F600, four bytes
     const std::string text = std::string("a") + kA + "b" + kSmile;
-    EXPECT_EQ(CharCount(text), 4u);
+    EXPECT_EQ(Utf8Length(text), 4u);
     const std::vector<std::pair<std::size_t, std::string>> cases = {
         {0, ""},   {1, "a"},    {2, std::string("a") + kA}, {3, std::string("a") + kA + "b"},
         {4, text}, {100, text},

@@ -103,7 +103,7 @@ TEST(Password, TheLongestPasswordsHaveVerifiersThatFitAndMatch) {
         std::string why;
         const auto v = NewPasswordVerifier(longest, &why);
         ASSERT_TRUE(v) << why;
-        EXPECT_LE(platform::CharCount(*v), 127u);
+        EXPECT_LE(platform::Utf8Length(*v), 127u);
         EXPECT_EQ(static_cast<std::size_t>(settings::PasswordLength(*v)), kMaxPasswordChars);
         EXPECT_EQ(CheckPassword(*v, longest), PasswordCheck::Match);
         EXPECT_EQ(CheckPassword(*v, Repeat(piece, kMaxPasswordChars - 1) + "x"),
