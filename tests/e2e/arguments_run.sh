@@ -4,6 +4,7 @@
 # more is no longer "/c". --help and bad option values answer without a display.
 set -euo pipefail
 bin=$1
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_setup 1280x720x24
 

@@ -11,6 +11,7 @@ shot=$2
 row=$3
 tools=$(dirname "$shot")
 xprobe=$tools/corvanta-xprobe
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 #  row             window manager at start  protected
@@ -34,19 +35,13 @@ read -r _ wm protected < <(grep -E "^$row " <<<"$rows") || fail "no row $row"
 e2e_setup 1280x720x24
 export PROBE_LOG=$E2E_TMP/probe-keys.log
 : >"$PROBE_LOG"
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true; e2e_teardown' EXIT
-
 start_wm() {
-  openbox --replace >"$E2E_TMP/openbox.log" 2>&1 &
-  WM_PID=$!
-  pids+=("$WM_PID")
-  wait_for 5 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "no openbox"
+  start_openbox "$E2E_TMP/openbox.log" --replace || fail "no openbox"
 }
 # Another program's window where a saver run shows only black: X Y W H, and its kind.
 start_probe() {
   "$xprobe" "$1" 20 20 200 200 &
-  pids+=($!)
+  stop_at_exit $!
   wait_for 5 has_window "probe-$1" || fail "no probe-$1 window"
 }
 # Within a second, a look at the probe's area finds it dark. The probe windows are white; a passing
@@ -76,7 +71,7 @@ saver=$(saver_window)
 kind=window
 
 case $row in
-  wm-killed) kill "$WM_PID" ;;
+  wm-killed) kill "$OPENBOX_PID" ;;
   wm-started) start_wm ;;
   wm-replaced)
     start_wm

@@ -9,6 +9,7 @@ set -euo pipefail
 bin=$1
 shot=$2
 tools=$(dirname "$shot")
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_setup 1280x720x24
 ini_dir=$CORVANTA_WINDIR

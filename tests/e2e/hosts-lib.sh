@@ -1,5 +1,7 @@
+# shellcheck shell=bash
 # Helpers for the tests that run Corvanta under a real screen-saver host: the host programs, the
 # buses they talk on, and an unprivileged user for the hosts that refuse to run as root.
+# shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # need_programs NAME...: ends the test as skipped (77) when a host program is not installed. This
@@ -19,7 +21,7 @@ start_system_bus() {
   local socket=$E2E_TMP/system_bus_socket
   dbus-daemon --config-file="$here_e2e/system-bus.conf" --address="unix:path=$socket" --nofork \
     >"$E2E_TMP/system-bus.log" 2>&1 &
-  e2e_stop_at_exit $!
+  stop_at_exit $!
   wait_for 10 test -S "$socket" || fail "the private system bus did not start"
   export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$socket
 }
@@ -31,7 +33,7 @@ debian_python() { /usr/bin/python3 "$@"; }
 start_logind_standin() {
   LOGIND_LOG=$E2E_TMP/logind.log
   debian_python "$here_e2e/logind_standin.py" "$LOGIND_LOG" 2>"$E2E_TMP/logind.err" &
-  e2e_stop_at_exit $!
+  stop_at_exit $!
   wait_for 10 grep -qx ready "$LOGIND_LOG" \
     || fail "the logind stand-in did not start: $(cat "$E2E_TMP/logind.err")"
 }

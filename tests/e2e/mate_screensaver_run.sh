@@ -11,13 +11,14 @@ if [[ ${1:-} == --inside ]]; then
   # In the private mount namespace and session bus: everything else is set up already.
   shift
   bin=$1 shot=$2
+  # shellcheck source=hosts-lib.sh
   source "$here/hosts-lib.sh"
-  trap 'for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
+  trap stop_started EXIT
   mount --bind "$MODULE_DIR" "$HOST_MODULE_DIR" || fail "no bind mount over $HOST_MODULE_DIR"
 
   mate-screensaver --no-daemon --debug >"$E2E_TMP/mate-screensaver.log" 2>&1 &
   saver=$!
-  e2e_stop_at_exit "$saver"
+  stop_at_exit "$saver"
   wait_for 10 mate-screensaver-command --query \
     || fail "mate-screensaver did not start: $(tail -n 20 "$E2E_TMP/mate-screensaver.log")"
 
@@ -30,7 +31,7 @@ if [[ ${1:-} == --inside ]]; then
       'job|Job|obscured|unlock|command' "$log" | tail -n 20)"
   fi
   module=$(host_module_pid "$saver") || fail "the module ended at once"
-  e2e_stop_at_exit "$module"
+  stop_at_exit "$module"
   check_module_draws "$module" "$shot"
   alive "$module" || fail "the module ended while mate-screensaver was active"
 
@@ -43,6 +44,7 @@ if [[ ${1:-} == --inside ]]; then
 fi
 
 bin=$1 shot=$2 build=$3
+# shellcheck source=hosts-lib.sh
 source "$here/hosts-lib.sh"
 need_programs mate-screensaver mate-screensaver-command dbus-run-session unshare gsettings
 e2e_setup 1280x720x24

@@ -7,14 +7,12 @@ bin=$1
 shot=$2
 wm=${3:-}
 xclose=$(dirname "$shot")/corvanta-xclose
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_setup 1280x720x24
 password=sail4fun
 if [[ $wm == openbox ]]; then
-  openbox >"$E2E_TMP/openbox.log" 2>&1 &
-  wm_pid=$!
-  trap 'kill "$wm_pid" 2>/dev/null || true; e2e_teardown' EXIT
-  wait_for 5 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "no openbox"
+  start_openbox "$E2E_TMP/openbox.log" || fail "no openbox"
 fi
 
 # The setup dialog: protection on, a new password typed twice, OK, OK.

@@ -3,6 +3,7 @@
 # box, the end of the program; and the first-start keys in CONTROL.INI.
 set -euo pipefail
 bin=$1
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_setup 1280x720x24
 

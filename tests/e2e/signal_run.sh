@@ -4,6 +4,7 @@
 # copy ends at once; a lock that cannot be had is reported and the saver runs anyway.
 set -euo pipefail
 bin=$1
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_setup 1280x720x24
 

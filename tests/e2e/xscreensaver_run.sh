@@ -4,6 +4,7 @@
 # draws the race into the daemon's window and animates; deactivated, it ends; it writes nothing.
 set -euo pipefail
 bin=$1 shot=$2 build=$3
+# shellcheck source=hosts-lib.sh
 source "$(dirname "$0")/hosts-lib.sh"
 need_programs xscreensaver xscreensaver-command
 e2e_setup 1280x720x24
@@ -27,7 +28,7 @@ CONFIG
 
 as_host_user xscreensaver --no-splash --verbose >"$E2E_TMP/xscreensaver.log" 2>&1 &
 daemon=$!
-e2e_stop_at_exit "$daemon"
+stop_at_exit "$daemon"
 wait_for 10 as_host_user xscreensaver-command --time \
   || fail "the daemon did not start: $(cat "$E2E_TMP/xscreensaver.log")"
 
@@ -36,7 +37,7 @@ as_host_user xscreensaver-command --activate >/dev/null \
 wait_for 10 host_module_pid "$daemon" \
   || fail "the daemon started no module: $(tail -n 20 "$E2E_TMP/xscreensaver.log")"
 module=$(host_module_pid "$daemon") || fail "the module ended at once"
-e2e_stop_at_exit "$module"
+stop_at_exit "$module"
 command=$(tr '\0' ' ' <"/proc/$module/cmdline") || fail "the module ended at once"
 [[ $command == "$MODULE --root " ]] || fail "the daemon ran: $command"
 check_module_draws "$module" "$shot"

@@ -4,6 +4,7 @@
 # through the About box; the next idle time starts the saver again.
 set -euo pipefail
 bin=$1
+# shellcheck source=hosts-lib.sh
 source "$(dirname "$0")/hosts-lib.sh"
 need_programs xss-lock xset dbus-daemon
 e2e_setup 1280x720x24
@@ -14,7 +15,7 @@ start_logind_standin
 
 xss-lock -- "$bin" >"$E2E_TMP/xss-lock.out" 2>"$E2E_TMP/xss-lock.err" &
 xss_pid=$!
-e2e_stop_at_exit "$xss_pid"
+stop_at_exit "$xss_pid"
 # xss-lock asks for its session once it watches the X server: only then start the idle timer, so
 # that it cannot fire unseen. Xvfb runs with -noreset, so the timeout holds however many clients
 # come and go.

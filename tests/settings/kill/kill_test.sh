@@ -62,7 +62,7 @@ for ((i = 0; i < ${#names[@]}; i++)); do
     got=$(cat "$CORVANTA_WINDIR/CONTROL.INI" 2>/dev/null; printf x)
     [[ $got == "$oldx" || $got == "$new" ]] ||
         fail "$at: CONTROL.INI is neither the old file nor the new one"
-    others=$(ls -A "$CORVANTA_WINDIR" | grep -vx CONTROL.INI)
+    others=$(find "$CORVANTA_WINDIR" -mindepth 1 -maxdepth 1 ! -name CONTROL.INI -printf '%f\n')
     if [[ -n $others ]]; then
         # Only our own temporary name may be left, private, for the moment between the link
         # and the rename; the next save removes it.

@@ -1,0 +1,89 @@
+# shellcheck shell=bash
+# The shell library of the project's scripts, tests and benchmarks: a private X server, polling
+# waits, windows by name, a window manager, and the processes to stop when the script ends.
+# Sourced, never run.
+
+# start_xvfb WxHxD starts Xvfb on a free display, exports DISPLAY, a fresh XDG_RUNTIME_DIR and a
+# D-Bus address that leads nowhere, and stops the server (by its pid) when the script exits.
+start_xvfb() {
+  local geometry=${1:-1280x720x24}
+  local fdfile
+  fdfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  local n=0
+  while [[ ! -s $fdfile ]]; do
+    sleep 0.05
+    n=$((n + 1))
+    if (( n > 200 )) || ! kill -0 "$XVFB_PID" 2>/dev/null; then
+      echo "Xvfb did not start" >&2
+      return 1
+    fi
+  done
+  local display
+  display=$(tr -d '\n' <"$fdfile")
+  export DISPLAY=":$display"
+  rm -f "$fdfile"
+  XVFB_RUNTIME=$(mktemp -d)
+  chmod 700 "$XVFB_RUNTIME"
+  export XDG_RUNTIME_DIR=$XVFB_RUNTIME
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/corvanta-no-bus
+  export QT_QPA_PLATFORM=xcb
+  trap stop_xvfb EXIT
+}
+
+stop_xvfb() {
+  [[ -n ${XVFB_PID:-} ]] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  [[ -n ${XVFB_RUNTIME:-} ]] && rm -rf "$XVFB_RUNTIME"
+  XVFB_PID=
+  return 0
+}
+
+# wait_for SECONDS COMMAND...: polls COMMAND every 0.1 s until it succeeds; 1 when it never did.
+wait_for() {
+  local limit=$1
+  shift
+  local end=$((SECONDS + limit))
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < end)) || return 1
+    sleep 0.1
+  done
+}
+
+# The id of a visible window whose title is exactly $1.
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+has_window() { [[ -n $(window_named "$1") ]]; }
+
+# True once a window manager says that it runs (it sets _NET_SUPPORTING_WM_CHECK on the root).
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# start_openbox LOG [ARGS...]: starts openbox on $DISPLAY with its output in LOG and waits until
+# it runs; sets OPENBOX_PID, and stops it when the script ends. 1 when it did not start in 5 s.
+start_openbox() {
+  local log=$1
+  shift
+  openbox "$@" >"$log" 2>&1 &
+  OPENBOX_PID=$!
+  stop_at_exit "$OPENBOX_PID"
+  wait_for 5 wm_running
+}
+
+# A process that has ended but was not reaped is a zombie, and kill -0 still finds it. A process
+# that outlives its parent is reparented to pid 1, which on some machines never reaps it, so a
+# zombie counts as ended.
+alive() {
+  local state
+  state=$(awk '/^State:/ {print $2}' "/proc/$1/status" 2>/dev/null) || return 1
+  [[ -n $state && $state != Z ]]
+}
+not_alive() { ! alive "$1"; }
+
+# Other programs a script starts, ended by their pids by stop_started (which the script's exit
+# handler calls): stop_at_exit PID...
+STARTED_PIDS=()
+stop_at_exit() { STARTED_PIDS+=("$@"); }
+stop_started() {
+  local pid
+  for pid in "${STARTED_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  STARTED_PIDS=()
+}
