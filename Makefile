@@ -2,6 +2,7 @@
 # build-sanitize/). Every target first installs the Debian packages that are missing.
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
+CLANG_BUILD ?= build-clang
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= profile leading_number icon
@@ -29,8 +30,8 @@ define configure
 	@! grep -q '^CMake [A-Za-z ]*Warning' $(1)/configure.log || cat $(1)/configure.log
 endef
 
-.PHONY: all deps build run setup screenshots test test-sanitize fuzz bench format format-check clean \
-	install package package-check
+.PHONY: all deps build run setup screenshots test test-sanitize test-clang fuzz bench format \
+	format-check tidy clean install package package-check
 
 all: build
 
@@ -62,12 +63,18 @@ test-sanitize: deps
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@cd $(SAN_BUILD) && ctest --progress --output-on-failure -j $(JOBS)
 
+# The same build and tests with clang, whose warnings and code generation differ from GCC's.
+test-clang: deps
+	@scripts/install-deps --clang
+	$(call configure,$(CLANG_BUILD),clang)
+	@cmake --build $(CLANG_BUILD) -j $(JOBS)
+	@cd $(CLANG_BUILD) && ctest --progress --output-on-failure -j $(JOBS)
+
 # Fuzzes each target for FUZZ_SECONDS with libFuzzer (clang, AddressSanitizer and UBSan), starting
 # from the committed corpus. New inputs and crashes stay in $(FUZZ_BUILD).
 fuzz:
 	@scripts/install-deps --fuzz
-	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DSANITIZE=ON -DCORVANTA_FUZZ=ON -DCORVANTA_BENCH=OFF $(CMAKE_ARGS) >/dev/null
+	@cmake --preset fuzz -B $(FUZZ_BUILD) $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@tests/fuzz/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
@@ -97,5 +104,10 @@ format: deps
 format-check: deps
 	@scripts/format --check
 
+# clang-tidy's bugprone and performance checks (.clang-tidy) over the program's own sources.
+tidy: build
+	@scripts/install-deps --clang
+	@scripts/tidy $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)

@@ -258,7 +258,7 @@ FileResult MakeFolders(const std::string& folder) {
 std::string FirstNonFolder(const std::string& path) {
     for (std::size_t end = 1; end <= path.size(); ++end) {
         if (end < path.size() && path[end] != '/') continue;
-        const std::string part = path.substr(0, end);
+        std::string part = path.substr(0, end);
         struct stat st {};
         if (::stat(part.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return part;
     }

@@ -47,7 +47,8 @@ bool IsValidUtf8(std::string_view s) {
 std::string Cp932ToUtf8(std::string_view bytes) {
     std::string out;
     iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    // iconv_open's own way to say that it has no such converter.
+    if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
         // No converter on this system: keep what is plain ASCII, mark the rest.
         for (char ch : bytes)
             out += (static_cast<unsigned char>(ch) < 0x80) ? std::string(1, ch) : "\xEF\xBF\xBD";

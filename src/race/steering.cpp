@@ -23,7 +23,7 @@ void Encounter(FleetTable& fleet, int i, const Waters& w) {
     if (SameSide(fleet, Yacht0, Yacht1)) {
         const BoatRecord& other = fleet[1 - i];
         b.X = Moved(b.X, other.X < b.X ? 2 : -2);
-    } else if (MovesRight(b.Heading)) {
+    } else if (MovesRight(b.Heading)) {  // NOLINT(bugprone-branch-clone): two rules, one action
         Tack(b);
     } else if (MovesLeft(b.Heading) && b.X < kEncounterLeftMargin + kCraftSide * w.Scale) {
         Tack(b);  // too close to the left edge to hold on

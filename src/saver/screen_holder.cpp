@@ -211,20 +211,19 @@ void ScreenHolder::Restore(SaverSurface& window) {
 
 // The native ids of our windows that must stand on top, lowest first.
 std::vector<WId> ScreenHolder::OurStack() const {
+    const std::vector<QWindow*> order = desktop_.StackingOrder();
     std::vector<WId> ids;
-    for (QWindow* w : desktop_.StackingOrder()) ids.push_back(w->winId());
+    ids.reserve(order.size());
+    for (QWindow* w : order) ids.push_back(w->winId());
     return ids;
 }
 
 // Puts our windows above all others in their order; does nothing when they stand so already, so
 // nothing flickers. Where the window system offers no such call, each is raised in turn.
 void ScreenHolder::RaiseOurWindows() {
-    const std::vector<QWindow*> order = desktop_.StackingOrder();
-    if (order.empty()) return;
-    std::vector<WId> ids;
-    for (QWindow* w : order) ids.push_back(w->winId());
-    if (platform::KeepAboveAll(ids)) return;
-    for (QWindow* w : order) w->raise();
+    const std::vector<WId> ids = OurStack();
+    if (ids.empty() || platform::KeepAboveAll(ids)) return;
+    for (QWindow* w : desktop_.StackingOrder()) w->raise();
 }
 
 // A window of another program was just shown (which puts it on top of the stack), or now stands

@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"Unit16SecondUnit", {16, 32, true, false}, 40, 33, 8, 5, 1},
                       LayoutCase{"Pad8", {8, 8, true, true}, 10, 9, 2, 1, 1},
                       LayoutCase{"Pad64", {32, 64, true, true}, 10, 9, 8, 1, 1}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 TEST(PackBitmapRows, BitsBeyondTheWidthAreZero) {
     QImage mask(10, 1, QImage::Format_MonoLSB);

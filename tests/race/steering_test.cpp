@@ -153,7 +153,7 @@ TEST_P(SteerYachtTest, FirstRuleThatHoldsWins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, SteerYachtTest, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RoundMark, TurnsAtBothMarksKeepingTheHorizontalSense) {
     struct Case {

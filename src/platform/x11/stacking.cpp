@@ -12,6 +12,7 @@ void KeepAboveAll(const std::vector<WId>& lowestFirst) {
     xcb_connection_t* conn = Connection();
     if (!conn || lowestFirst.empty()) return;
     std::vector<xcb_window_t> ours;
+    ours.reserve(lowestFirst.size());
     for (WId id : lowestFirst) ours.push_back(static_cast<xcb_window_t>(id));
     Reply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(conn, xcb_query_tree(conn, DefaultRoot(conn)), nullptr));
@@ -36,6 +37,7 @@ void KeepAboveAll(const std::vector<WId>& lowestFirst) {
     // others that are not mapped. Ask for the map state of the others all at once.
     std::vector<xcb_window_t> above(children + lowest, children + count);
     std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    cookies.reserve(above.size());
     for (xcb_window_t w : above) cookies.push_back(xcb_get_window_attributes(conn, w));
     std::vector<xcb_window_t> seen;  // our windows and the mapped others, bottom to top
     for (std::size_t i = 0; i < above.size(); ++i) {
