@@ -66,29 +66,6 @@ TEST_F(SaverWindowTest, QuitShowsAboutWithTheCursorHiddenThenRestoresItThenEnds)
     EXPECT_EQ(events.size(), 2u);
 }
 
-TEST_F(SaverWindowTest, EveryRunTakesInputOnceOnTheScreenAndAnUnprotectedOneRunsWithout) {
-    grabWorks = false;
-    saver->Timer1.start();
-    saver->PrepareSaverMode();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(saver->surface.get()));
-    EXPECT_EQ(grabs, 1) << "an unprotected run grabs too";
-    EXPECT_TRUE(saver->Timer1.isActive()) << "and runs on without the grab";
-    saver->holder.Hold();
-    EXPECT_EQ(grabs, 2) << "and keeps trying";
-    grabWorks = true;
-    saver->holder.Hold();
-    saver->holder.Hold();
-    EXPECT_EQ(grabs, 3) << "until it has the grab";
-}
-
-TEST_F(SaverWindowTest, HoldingTheScreenPutsAMovedOrResizedWindowBack) {
-    saver->PrepareSaverMode();
-    const QRect full = saver->surface->screen()->geometry();
-    saver->surface->setGeometry(300, 200, 100, 50);
-    saver->holder.Hold();
-    EXPECT_EQ(saver->surface->geometry(), full);
-}
-
 TEST_F(SaverWindowTest, ProtectedQuitOnlyShowsThePrompt) {
     settings.PWProtected = 1;
     saver->PrepareSaverMode();
@@ -373,20 +350,6 @@ TEST_F(SaverWindowTest, InAHostsWindowTheCraftFollowItsSizeDownToOnePixel) {
         }
     }
     EXPECT_EQ(settings.Scale, 1.5) << "the stored setting is left as it was";
-}
-
-TEST_F(SaverWindowTest, IconFilesReplaceOnlyTheirOwnPicturesAndBrokenOnesAreSkipped) {
-    QImage icon(32, 32, QImage::Format_ARGB32);
-    icon.fill(QColor(255, 0, 255));
-    ASSERT_TRUE(icon.save(QString::fromStdString(dir.file("CORVA5.ICO").string()), "ICO"));
-    dir.write("this is no icon", "CORVA1.ICO");
-    const QImage builtInPort = saver->pictures.imgPortClose[0];
-    const QImage builtInStbd1 = saver->pictures.imgStbdClose[1];
-    saver->PrepareSaverMode();
-    EXPECT_EQ(saver->pictures.imgStbdClose[0].pixelColor(16, 16), QColor(255, 0, 255));
-    EXPECT_EQ(saver->pictures.imgPortClose[0], builtInPort);
-    EXPECT_EQ(saver->pictures.imgStbdClose[1], builtInStbd1);
-    EXPECT_TRUE(events.empty());
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+// The craft pictures on their own: the built-in pictures, the icon files that replace them, and
+// the sprites at the craft's size, made anew only for a new size.
+#include "saver/craft_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <string>
+
+#include "race/fleet.h"
+#include "support/temp_windir.h"
+
+namespace {
+
+TEST(CraftPictures, SpritesAreMadeAtTheSideOnceAndAnewForANewSide) {
+    TempWinDir dir;
+    saver::CraftPictures pictures;
+    EXPECT_EQ(pictures.Side(), race::kCraftSide);
+    EXPECT_TRUE(pictures.MakeSprites(48, 1.0));
+    EXPECT_EQ(pictures.Side(), 48);
+    const saver::Sprite* yacht = pictures.For(race::Yacht1, race::PortRun);
+    ASSERT_FALSE(yacht->image.isNull());
+    EXPECT_EQ(yacht->image.size(), QSize(48, 48));
+    EXPECT_FALSE(pictures.MakeSprites(48, 1.0)) << "the same side again changes nothing";
+    EXPECT_TRUE(pictures.MakeSprites(16, 1.0));
+    EXPECT_EQ(pictures.For(race::MotorBoat, 0)->image.size(), QSize(16, 16));
+    // A picture number out of range is held to the pictures there are.
+    EXPECT_EQ(pictures.For(race::Yacht0, 99), pictures.For(race::Yacht0, race::PortRun));
+    EXPECT_EQ(pictures.For(race::RowingBoat, -5), pictures.For(race::RowingBoat, 0));
+}
+
+TEST(CraftPictures, IconFilesReplaceOnlyTheirOwnPicturesAndBrokenOnesAreSkipped) {
+    TempWinDir dir;
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(QColor(255, 0, 255));
+    ASSERT_TRUE(icon.save(QString::fromStdString(dir.file("CORVA5.ICO").string()), "ICO"));
+    dir.write("this is no icon", "CORVA1.ICO");
+    saver::CraftPictures pictures;
+    const QImage builtInPort = pictures.imgPortClose[0];
+    const QImage builtInStbd1 = pictures.imgStbdClose[1];
+    pictures.MakeSprites(32, 1.0);
+    EXPECT_EQ(pictures.imgStbdClose[0].pixelColor(16, 16), QColor(255, 0, 255));
+    EXPECT_EQ(pictures.imgPortClose[0], builtInPort);
+    EXPECT_EQ(pictures.imgStbdClose[1], builtInStbd1);
+    // At a new size the icon is read again at that size, not stretched from the old one.
+    pictures.MakeSprites(64, 1.0);
+    EXPECT_EQ(pictures.imgStbdClose[0].size(), QSize(64, 64));
+    EXPECT_EQ(pictures.imgStbdClose[0].pixelColor(40, 40), QColor(255, 0, 255));
+}
+
+}  // namespace
