@@ -44,6 +44,9 @@ CVPassWD::CVPassWD(settings::Settings& s, platform::Desktop& desktop, QWidget* p
     MakeVerifier = [](const std::string& plain, std::string* why) {
         return settings::NewPasswordVerifier(plain, why);
     };
+    SavePassword = [](const std::string& verifier, std::string* why) {
+        return settings::SavePassword(verifier, why);
+    };
     BuildControls();
     Form_Load();
 }
@@ -174,6 +177,13 @@ void CVPassWD::cmdOK_Click() {
         Text1[1]->clear();
         Text1[2]->clear();
         Text1[1]->setFocus();
+        return;
+    }
+    // "Saved" is said only of a password that is in CONTROL.INI: it is written now, whatever
+    // becomes of the other settings of the setup dialog.
+    if (!SavePassword(*verifier, &why)) {
+        desktop_.MsgBox(QString::fromStdString(why), platform::MB_ICONEXCLAMATION,
+                        QStringLiteral("Error Message"), this);
         return;
     }
     settings_.Password = *verifier;

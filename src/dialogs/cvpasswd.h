@@ -43,6 +43,9 @@ class CVPassWD : public ClosingDialog {
     std::function<settings::PasswordCheck(const std::string& typed)> CheckTyped;
     std::function<std::optional<std::string>(const std::string& plain, std::string* why)>
         MakeVerifier;
+    /// Writes a new password's verifier to CONTROL.INI at once (settings::SavePassword); false,
+    /// with a sentence of why, when it could not. Tests replace it to see it fail.
+    std::function<bool(const std::string& verifier, std::string* why)> SavePassword;
 
     void Form_Load();
     void Text1_KeyUp();

@@ -18,8 +18,19 @@ QLineEdit* NewPasswordBox(QWidget* parent) {
     return box;
 }
 
-QValidator::State CharLimitValidator::validate(QString& input, int&) const {
-    return TypedLength(input) <= max_ ? Acceptable : Invalid;
+// The text just typed or pasted ends at the cursor, and the box held no more than it may before,
+// so the characters over the limit are the last ones of what came in: they go.
+QValidator::State CharLimitValidator::validate(QString& input, int& pos) const {
+    const int excess = TypedLength(input) - max_;
+    if (excess <= 0) return Acceptable;
+    QList<uint> before = input.left(pos).toUcs4();
+    if (before.size() < excess) return Invalid;
+    before.resize(before.size() - excess);
+    const QString kept =
+        QString::fromUcs4(reinterpret_cast<const char32_t*>(before.constData()), before.size());
+    input = kept + input.mid(pos);
+    pos = static_cast<int>(kept.size());
+    return Acceptable;
 }
 
 }  // namespace dialogs

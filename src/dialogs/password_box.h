@@ -20,8 +20,9 @@ class PasswordBox : public QLineEdit {
 /// predicted text is ever shown or kept outside the box.
 QLineEdit* NewPasswordBox(QWidget* parent);
 
-/// Refuses any input longer than a number of characters (code points, so that a character
-/// outside the basic plane counts once, as it does in the password length).
+/// Holds a box to a number of characters (code points, so that a character outside the basic plane
+/// counts once, as it does in the password length), as a box with a maximum length does: of text
+/// typed or pasted into a full box, only as much as fits is kept, from its start.
 class CharLimitValidator : public QValidator {
     Q_OBJECT
   public:

@@ -75,10 +75,11 @@ std::string Reason(const platform::ProfileWriteResult& r) {
 
 // Writes the keys in one replacement of the file. On failure the settings in memory and the old
 // file stay as they are, and `why` says what happened.
-bool Write(const std::vector<platform::ProfileEntry>& entries, std::string* why) {
+bool Write(const std::vector<platform::ProfileEntry>& entries, std::string* why,
+           const char* what = "The settings") {
     const platform::ProfileWriteResult result =
         platform::WritePrivateProfileStrings(kSection, entries, kFile);
-    if (!result.ok() && why) *why = "The settings could not be saved: " + Reason(result);
+    if (!result.ok() && why) *why = std::string(what) + " could not be saved: " + Reason(result);
     return result.ok();
 }
 
@@ -120,6 +121,10 @@ bool SaveSettings(const Settings& s, std::string* why) {
                   {"Message", s.Message},
                   {"Scale", ScaleText(s.Scale)}},
                  why);
+}
+
+bool SavePassword(const std::string& verifier, std::string* why) {
+    return Write({{"Password", verifier}}, why, "The password");
 }
 
 bool WriteDefaultSettings(std::string* why) {

@@ -43,6 +43,11 @@ void LoadSettingsReadOnly(Settings& s);
 /// changed.
 bool SaveSettings(const Settings& s, std::string* why = nullptr);
 
+/// Writes the Password key alone (the verifier, which holds the password's length too) in one
+/// atomic replacement of CONTROL.INI, as SaveSettings does; the other keys stay as they are. On
+/// failure `why` gets a sentence such as "The password could not be saved: the disk is full.".
+bool SavePassword(const std::string& verifier, std::string* why = nullptr);
+
 /// Writes PWProtected=0, Password=, CheckMessage=0 and Message=, in this order, in one atomic
 /// replacement, as SaveSettings.
 bool WriteDefaultSettings(std::string* why = nullptr);

@@ -203,7 +203,7 @@ TEST_F(SetupDialog, PasswordDialogOpensOnceAndComesToTheFront) {
     EXPECT_EQ(first->Text1[0]->text(), "Ab");  // not loaded a second time
 }
 
-TEST_F(SetupDialog, OkSavesThePasswordCurrentAtThatMoment) {
+TEST_F(SetupDialog, APasswordSavedStaysSavedWhatAnOkOrCancelOfSetupDoes) {
     s.PWProtected = -1;
     CVConfig cfg(s, rec.desktop);
     cfg.show();
@@ -225,7 +225,25 @@ TEST_F(SetupDialog, OkSavesThePasswordCurrentAtThatMoment) {
     passwd->cmdOK->click();
 
     EXPECT_TRUE(IsCurrentPassword(s.Password, "second"));
-    EXPECT_TRUE(IsCurrentPassword(Reloaded().Password, "first"));
+    EXPECT_TRUE(IsCurrentPassword(Reloaded().Password, "second"));
+}
+
+TEST_F(SetupDialog, ANewPasswordIsInTheFileAfterCancel) {
+    settings::LoadSettings(s);  // as the program does before it opens the dialog
+    s.PWProtected = -1;
+    CVConfig cfg(s, rec.desktop);
+    cfg.show();
+    cfg.Text1->setText(QStringLiteral("not kept"));
+    cfg.cmdPassWD->click();
+    dialogs::CVPassWD* passwd = cfg.PasswordDialog();
+    ASSERT_NE(passwd, nullptr);
+    Type(passwd->Text1[1], "anchor");
+    Type(passwd->Text1[2], "anchor");
+    passwd->cmdOK->click();
+    cfg.cmdCancel->click();
+    const settings::Settings stored = Reloaded();
+    EXPECT_TRUE(IsCurrentPassword(stored.Password, "anchor")) << "\"Password is saved.\" was said";
+    EXPECT_NE(stored.Message, "not kept") << "the rest waits for OK";
 }
 
 }  // namespace

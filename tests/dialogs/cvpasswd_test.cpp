@@ -13,6 +13,8 @@
 #include "dialog_support.h"
 #include "dialogs/controls.h"
 #include "platform/twips.h"
+#include "settings/settings.h"
+#include "support/temp_windir.h"
 
 namespace {
 
@@ -49,18 +51,24 @@ class PasswordDialog : public ::testing::Test {
         Key(dlg->Text1[2], Qt::Key_Return);
     }
 
+    TempWinDir dir;  // a saved password goes to this folder's CONTROL.INI
     settings::Settings s;
     dialog_test::BoxRecorder rec;
     std::unique_ptr<CVPassWD> dlg;
 };
 
-TEST_F(PasswordDialog, FirstPasswordOpensInEnteringAndIsSavedInMemory) {
+TEST_F(PasswordDialog, FirstPasswordOpensInEnteringAndIsSavedInMemoryAndInTheFile) {
+    dir.write("[Screen Saver:Corvanta]\nPWProtected=0\nPassword=\nMessage=ahoy\n");
     Open("");
     EXPECT_TRUE(Entering());
     EXPECT_EQ(dlg->focusWidget(), dlg->Text1[1]);
     EnterTwice("new1", "new1");
     EXPECT_EQ(rec.boxes, std::vector<Box>{kSaved});
     EXPECT_TRUE(IsCurrentPassword(s.Password, "new1"));
+    settings::Settings stored;
+    settings::LoadSettingsReadOnly(stored);
+    EXPECT_TRUE(IsCurrentPassword(stored.Password, "new1")) << "\"saved\" means in CONTROL.INI";
+    EXPECT_EQ(stored.Message, "ahoy") << "the other settings wait for the setup dialog's OK";
     EXPECT_FALSE(dlg->isVisible());
     for (QLineEdit* box : dlg->Text1) EXPECT_EQ(box->text(), "");
 }
@@ -109,12 +117,38 @@ TEST_F(PasswordDialog, AnOldPasswordThatCannotBeCheckedIsNotCalledWrong) {
     EXPECT_EQ(dlg->Text1[0]->text(), "");
 }
 
+TEST_F(PasswordDialog, APasswordThatCannotBeSavedIsNeverCalledSaved) {
+    Open("Abc1");
+    const std::string old = s.Password;
+    dlg->SavePassword = [](const std::string&, std::string* why) {
+        *why = "The password could not be saved: the disk is full.";
+        return false;
+    };
+    Type(dlg->Text1[0], "Abc1");
+    EnterTwice("new1", "new1");
+    EXPECT_EQ(rec.boxes, (std::vector<Box>{{"The password could not be saved: the disk is full.",
+                                            "Error Message", 48}}));
+    EXPECT_EQ(s.Password, old);
+    EXPECT_TRUE(dlg->isVisible()) << "the user may try again or cancel";
+}
+
 TEST_F(PasswordDialog, TheBoxesTakeTheLongestPasswordAndNoMore) {
     Open("");
     const QString longest(settings::kMaxTextChars, QChar(u'\u30e8'));
     dlg->Text1[1]->setText(longest);
     dlg->Text1[1]->insert(QStringLiteral("x"));  // one more is refused as it is typed
     EXPECT_EQ(dlg->Text1[1]->text(), longest);
+    dlg->Text1[1]->setCursorPosition(3);
+    dlg->Text1[1]->insert(QStringLiteral("x"));  // also in the middle
+    EXPECT_EQ(dlg->Text1[1]->text(), longest);
+    // A longer paste keeps its first characters, as many as fit, here after "ab".
+    QString pasted;
+    for (int i = 0; i < 10001; ++i) pasted += QChar(u'a' + i % 26);
+    dlg->Text1[2]->setText(QStringLiteral("ab"));
+    dlg->Text1[2]->insert(pasted);
+    EXPECT_EQ(dlg->Text1[2]->text(),
+              QStringLiteral("ab") + pasted.left(settings::kMaxTextChars - 2));
+    dlg->Text1[2]->clear();
     EnterTwice({}, longest);
     EXPECT_EQ(rec.boxes, std::vector<Box>{kSaved});
     EXPECT_TRUE(IsCurrentPassword(s.Password, longest));

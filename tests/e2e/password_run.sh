@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# A password set in the setup dialog under openbox is in CONTROL.INI as soon as the dialog says
+# "Password is saved.", also when the setup dialog is then cancelled; and a paste longer than a
+# password box keeps its first 127 characters, in the password boxes and in the unlock prompt
+# alike, so that the same paste sets the password and unlocks.
+# usage: password_run.sh CORVANTA CORVANTA-SHOT
+set -euo pipefail
+bin=${1:?usage: password_run.sh CORVANTA CORVANTA-SHOT}
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+e2e_setup 1280x720x24
+start_openbox "$E2E_TMP/openbox.log" || fail "no openbox"
+
+# 10,001 characters on the clipboard, of which the first 127 make the password.
+long=$(python3 -c 'print("".join(chr(97 + i % 26) for i in range(10001)), end="")')
+printf '%s' "$long" | xclip -selection clipboard -loops 0 >/dev/null 2>&1 &
+stop_at_exit $!
+ini=$CORVANTA_WINDIR/CONTROL.INI
+
+start_corvanta "$bin" /c
+wait_for 10 has_window Setup || fail "no setup dialog"
+sleep 0.5
+xdotool key alt+p
+sleep 0.3
+xdotool key alt+s
+wait_for 5 has_window "Password Options" || fail "no password dialog"
+xdotool key ctrl+v Tab ctrl+v Return
+wait_for 5 has_window Message || fail "no \"Password is saved.\" box: $(cat "$E2E_TMP/corvanta.err")"
+xdotool key Return
+wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Password Options\$'" \
+  || fail "the password dialog stayed open"
+grep -q '^Password=127:\$argon2id\$' "$ini" || fail "the password is not saved: $(cat "$ini")"
+grep -qx 'PWProtected=0' "$ini" || fail "protection was saved before OK: $(cat "$ini")"
+# Cancel in Setup: the other settings stay as they were, the password stays saved.
+xdotool key Escape
+wait_for 10 not_alive "$CORVANTA_PID" || fail "Cancel did not end the setup dialog"
+grep -q '^Password=127:\$argon2id\$' "$ini" || fail "Cancel lost the password: $(cat "$ini")"
+
+# A protected run: the same paste into the unlock prompt unlocks it.
+sed -i 's/^PWProtected=0$/PWProtected=1/' "$ini"
+start_corvanta "$bin"
+wait_for 10 has_window Corvanta || fail "no saver window"
+sleep 1
+xdotool key space
+wait_for 5 has_window パスワード || fail "no unlock prompt after a key"
+sleep 0.3
+xdotool key ctrl+v
+wait_for 5 has_window About || fail "the pasted password did not unlock: $(cat "$E2E_TMP/corvanta.err")"
+wait_for 12 not_alive "$CORVANTA_PID" || fail "the program did not end after the About box"
+echo "1 passed, 0 failed"
