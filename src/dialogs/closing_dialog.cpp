@@ -2,7 +2,13 @@
 
 #include <QCloseEvent>
 
+#include "platform/unminimised.h"
+
 namespace dialogs {
+
+ClosingDialog::ClosingDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
+    platform::NeverMinimised(this);
+}
 
 void ClosingDialog::reject() { close(); }
 

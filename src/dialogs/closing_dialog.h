@@ -8,11 +8,12 @@ class QCloseEvent;
 namespace dialogs {
 
 /// A dialog that closes the ordinary way (close(), so that the application sees its last window
-/// close) on Esc, on the close box and on its own Cancel. Form_Unload runs on every close.
+/// close) on Esc, on the close box and on its own Cancel. Form_Unload runs on every close. It is
+/// never left minimised (it has no minimise button).
 class ClosingDialog : public QDialog {
     Q_OBJECT
   public:
-    using QDialog::QDialog;
+    explicit ClosingDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
   protected:
     void reject() override;

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "platform/unminimised.h"
+
 namespace platform {
 
 namespace {
@@ -26,6 +28,7 @@ void ShowMessageBox(const QString& text, int style, const QString& title, QWidge
                     bool overWindowManager) {
     QMessageBox box(IconFor(style), MessageBoxTitle(title), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    NeverMinimised(&box);
     // Boxes must stay above the full-screen saver and the prompt that opened them.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (overWindowManager) {

@@ -1,6 +1,8 @@
 #include "platform/window.h"
 
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +14,11 @@ std::int16_t Clamp16(int v) {
 }
 }  // namespace
 
-POINT GetCursorPos() { return ToPoint(QCursor::pos()); }
+POINT GetCursorPos() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+    return ToPoint((QPointF(QCursor::pos()) * ratio).toPoint());
+}
 
 POINT ToPoint(QPoint global) { return {Clamp16(global.x()), Clamp16(global.y())}; }
 

@@ -17,7 +17,7 @@ struct POINT {
     std::int16_t y = 0;
 };
 
-/// The cursor's position on the screen, in pixels, saturated to the 16-bit range.
+/// The cursor's position on the screen, in device pixels, saturated to the 16-bit range.
 POINT GetCursorPos();
 /// `global` as a POINT, each coordinate held within what a POINT holds, as GetCursorPos does.
 POINT ToPoint(QPoint global);

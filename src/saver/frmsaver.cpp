@@ -220,7 +220,11 @@ void frmSaver::ShowCraft(int i) {
     if (!onScreen && !onScreen_[i] && image->isVisible()) return;
     image->SetSprite(pictures.For(i, view.picture));
     image->MoveTo(at);
-    if (!image->isVisible()) image->show();
+    if (!image->isVisible()) {
+        image->show();
+        // A craft window made now goes on top of its siblings; the shout box stays above it.
+        Picture1->raise();
+    }
     onScreen_[i] = onScreen;
 }
 

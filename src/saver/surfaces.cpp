@@ -16,6 +16,14 @@
 
 namespace saver {
 
+namespace {
+// A position on the screen in device pixels, as the pointer moves in them: at a ratio of 2 a move
+// of one device pixel is half a logical one, which rounding to logical pixels would lose.
+QPoint DevicePoint(QPointF global, const QWindow* window) {
+    return (global * window->devicePixelRatio()).toPoint();
+}
+}  // namespace
+
 Sprite MakeSprite(const QImage& picture, int side, double ratio) {
     Sprite s;
     s.image = platform::StretchPicture(picture, side);
@@ -54,7 +62,7 @@ void SaverSurface::mousePressEvent(QMouseEvent*) {
 }
 
 void SaverSurface::mouseMoveEvent(QMouseEvent* event) {
-    if (onCursorSeen) onCursorSeen(event->globalPosition().toPoint());
+    if (onCursorSeen) onCursorSeen(DevicePoint(event->globalPosition(), this));
     if (onMouseMove) onMouseMove();
 }
 
@@ -64,7 +72,7 @@ void SaverSurface::wheelEvent(QWheelEvent*) {
 
 bool SaverSurface::event(QEvent* event) {
     if (event->type() == QEvent::Enter && onCursorSeen) {
-        onCursorSeen(static_cast<QEnterEvent*>(event)->globalPosition().toPoint());
+        onCursorSeen(DevicePoint(static_cast<QEnterEvent*>(event)->globalPosition(), this));
     }
     if (event->type() == QEvent::Close && onCloseRequest && !onCloseRequest()) {
         event->ignore();
@@ -164,7 +172,7 @@ void PictureWindow::paintEvent(QPaintEvent*) {
 }
 
 void PictureWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (onCursorSeen) onCursorSeen(event->globalPosition().toPoint());
+    if (onCursorSeen) onCursorSeen(DevicePoint(event->globalPosition(), this));
 }
 
 void PictureWindow::exposeEvent(QExposeEvent* event) {
@@ -238,7 +246,7 @@ void ShoutWindow::ShowText(const QString& text, int left, int top, int width, in
 }
 
 void ShoutWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (onCursorSeen) onCursorSeen(event->globalPosition().toPoint());
+    if (onCursorSeen) onCursorSeen(DevicePoint(event->globalPosition(), this));
 }
 
 void ShoutWindow::paintEvent(QPaintEvent*) {

@@ -51,8 +51,8 @@ class SaverSurface : public QWindow {
     std::function<bool(QKeyEvent*)> onKeyEvent;
     std::function<void()> onMouseDown;
     std::function<void()> onMouseMove;
-    /// Told the cursor's global position whenever an event brings it (a move, the cursor coming
-    /// in), before onMouseMove.
+    /// Told the cursor's global position in device pixels whenever an event brings it (a move,
+    /// the cursor coming in), before onMouseMove.
     std::function<void(QPoint)> onCursorSeen;
     /// Called once, when the window is first shown on the screen.
     std::function<void()> onExposed;

@@ -2,7 +2,8 @@
 # A password set in the setup dialog under openbox is in CONTROL.INI as soon as the dialog says
 # "Password is saved.", also when the setup dialog is then cancelled; and a paste longer than a
 # password box keeps its first 127 characters, in the password boxes and in the unlock prompt
-# alike, so that the same paste sets the password and unlocks.
+# alike, so that the same paste sets the password and unlocks. Neither the dialogs nor their
+# message boxes stay minimised, as they have no minimise button (openbox offers it in its menu).
 # usage: password_run.sh CORVANTA CORVANTA-SHOT
 set -euo pipefail
 bin=${1:?usage: password_run.sh CORVANTA CORVANTA-SHOT}
@@ -17,15 +18,26 @@ printf '%s' "$long" | xclip -selection clipboard -loops 0 >/dev/null 2>&1 &
 stop_at_exit $!
 ini=$CORVANTA_WINDIR/CONTROL.INI
 
+# minimise_comes_back TITLE: the window minimised by the window manager is shown again at once.
+minimise_comes_back() {
+  xdotool windowminimize "$(window_named "$1")"
+  sleep 0.5
+  wait_for 3 has_window "$1" || fail "\"$1\" stayed minimised"
+  xdotool windowactivate "$(window_named "$1")" 2>/dev/null || true
+  sleep 0.3
+}
+
 start_corvanta "$bin" /c
 wait_for 10 has_window Setup || fail "no setup dialog"
 sleep 0.5
+minimise_comes_back Setup
 xdotool key alt+p
 sleep 0.3
 xdotool key alt+s
 wait_for 5 has_window "Password Options" || fail "no password dialog"
 xdotool key ctrl+v Tab ctrl+v Return
 wait_for 5 has_window Message || fail "no \"Password is saved.\" box: $(cat "$E2E_TMP/corvanta.err")"
+minimise_comes_back Message
 xdotool key Return
 wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Password Options\$'" \
   || fail "the password dialog stayed open"

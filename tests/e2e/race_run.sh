@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The race is seen moving on the real screen, and a one-pixel mouse movement ends the run.
+# The race is seen moving on the real screen, the shout box lies above the craft, and a one-pixel
+# mouse movement ends the run.
 set -euo pipefail
 bin=$1
 shot=$2
@@ -15,6 +16,12 @@ sleep 0.5
 "$shot" "$E2E_TMP/b.png"
 changed=$("$shot" --diff "$E2E_TMP/a.png" "$E2E_TMP/b.png")
 (( changed > 0 )) || fail "nothing moved between two screenshots 0.5 s apart"
+
+# xwininfo lists the children topmost first: the shout box (the one child that is not square)
+# must come before every craft window.
+top=$(xwininfo -children -id "$(window_named Corvanta)" | grep -oE ' [0-9]+x[0-9]+\+' | head -n 1)
+[[ $top =~ ([0-9]+)x([0-9]+) && ${BASH_REMATCH[1]} != "${BASH_REMATCH[2]}" ]] ||
+  fail "a craft window lies above the shout box: $(xwininfo -children -id "$(window_named Corvanta)")"
 
 # A move is judged against the position the latest race tick saved; one that lands just before
 # a tick is taken as the saved position, so a busy machine may need a second one-pixel move.

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -106,6 +107,30 @@ TEST_F(HighDensity, RaceRunsOnLogicalPixelsAndCraftArePaintedInWholeDevicePixels
         }
     }
     EXPECT_EQ(outside, 0) << "logical pixels on the wrong side of the shape";
+}
+
+TEST_F(HighDensity, AMoveOfOneDevicePixelEndsTheRun) {
+    race::Mt64Random random{7};
+    saver::frmSaver saver(settings, random, desktop);
+    saver.Timer1.stop();
+    saver.Timer2.stop();
+    saver.holder.TakeInput = [] { return true; };
+    int quits = 0;
+    saver.ShowAboutBox = [&] { ++quits; };
+    saver.EndProgram = [](int) {};
+    saver.PrepareSaverMode();
+    QWindow* window = saver.surface.get();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const auto move = [window](QPointF at) {
+        QMouseEvent e(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &e);
+    };
+    move(QPointF(40.5, 30));  // device pixel 81: an odd one
+    saver.Timer1_Timer();
+    ASSERT_NE(saver.MouseWatch, 0);
+    move(QPointF(41, 30));  // device pixel 82: rounded to logical pixels, no move at all
+    EXPECT_EQ(quits, 1);
 }
 
 }  // namespace
