@@ -1,6 +1,9 @@
 #include "saver/command_line.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QLatin1String>
+#include <algorithm>
 
 namespace saver {
 
@@ -15,28 +18,9 @@ CommandLine Error(const QString& text) {
     return line;
 }
 
-// The value of option `name` at arguments[i]: after "=" in the same argument, else the next
-// argument (then i moves on to it). Null when there is none.
-std::optional<QString> OptionValue(const QStringList& arguments, qsizetype& i,
-                                   const QString& name) {
-    const QString& arg = arguments[i];
-    if (arg.size() > name.size()) return arg.mid(name.size() + 1);
-    if (i + 1 >= arguments.size()) return std::nullopt;
-    return arguments[++i];
-}
-
-// The option an argument names ("--scale" for "--scale" and "--scale=2"), or empty.
-QString OptionName(const QString& arg) {
-    for (const char* name : {"--window-id", "--root", "--scale", "--message", "--help"}) {
-        const QLatin1String n(name);
-        if (arg == n) return n;
-        // Options that take a value also take it after "=".
-        if (n != QLatin1String("--root") && n != QLatin1String("--help") && arg.startsWith(n) &&
-            arg.size() > n.size() && arg[n.size()] == QLatin1Char('=')) {
-            return n;
-        }
-    }
-    return {};
+// The last value given to `option`, which was set.
+QString Last(const QCommandLineParser& parser, const QCommandLineOption& option) {
+    return parser.values(option).constLast();
 }
 }  // namespace
 
@@ -68,46 +52,57 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& hostWi
         line.mode = CommandLine::Mode::Setup;
         return line;
     }
-    for (const QString& arg : arguments) {
-        if (arg == QLatin1String("--help")) {
-            line.mode = CommandLine::Mode::Help;
-            return line;
-        }
+    const QCommandLineOption windowIdOption(QStringLiteral("window-id"), {}, QStringLiteral("ID"));
+    const QCommandLineOption rootOption(QStringLiteral("root"));
+    const QCommandLineOption scaleOption(QStringLiteral("scale"), {}, QStringLiteral("N"));
+    const QCommandLineOption messageOption(QStringLiteral("message"), {}, QStringLiteral("TEXT"));
+    const QCommandLineOption windowOption(QStringLiteral("window"));
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("help"), QStringLiteral("h")});
+    const QCommandLineOption versionOption(QStringLiteral("version"));
+    QCommandLineParser parser;
+    // The forms that users of screen-saver modules type: -root, -window-id 0x...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions({windowIdOption, rootOption, scaleOption, messageOption, windowOption,
+                       helpOption, versionOption});
+    // QCommandLineParser takes the first argument as the program's name.
+    if (!parser.parse(QStringList{QStringLiteral("corvanta")} + arguments)) {
+        QString why = parser.errorText();
+        if (why.endsWith(QLatin1Char('.'))) why.chop(1);
+        return Error(why + QStringLiteral(" (see --help)."));
+    }
+    if (parser.isSet(helpOption)) {
+        line.mode = CommandLine::Mode::Help;
+        return line;
+    }
+    if (parser.isSet(versionOption)) {
+        line.mode = CommandLine::Mode::Version;
+        return line;
     }
     std::optional<std::uint32_t> windowId;
-    bool root = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString name = OptionName(arguments[i]);
-        if (name.isEmpty()) continue;  // any other argument runs the saver, as it always did
-        if (name == QLatin1String("--root")) {
-            root = true;
-            continue;
+    if (parser.isSet(windowIdOption)) {
+        const QString value = Last(parser, windowIdOption);
+        windowId = ParseWindowId(value);
+        if (!windowId) {
+            return Error(QStringLiteral("--window-id: \"%1\" is not a window id (decimal, or "
+                                        "hexadecimal after 0x).")
+                             .arg(value));
         }
-        const std::optional<QString> value = OptionValue(arguments, i, name);
-        if (!value) return Error(name + QStringLiteral(" needs a value (see --help)."));
-        if (name == QLatin1String("--window-id")) {
-            windowId = ParseWindowId(*value);
-            if (!windowId) {
-                return Error(QStringLiteral("--window-id: \"%1\" is not a window id (decimal, or "
-                                            "hexadecimal after 0x).")
-                                 .arg(*value));
-            }
-        } else if (name == QLatin1String("--scale")) {
-            bool ok = false;
-            const double scale = value->toDouble(&ok);
-            if (!ok || !settings::ScaleInRange(scale)) {
-                return Error(QStringLiteral("--scale: \"%1\" is not a number from %2.")
-                                 .arg(*value, ScaleRange()));
-            }
-            line.scale = scale;
-        } else {
-            const QList<uint> characters = value->toUcs4();
-            line.message =
-                characters.size() > settings::kMaxTextChars
-                    ? QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()),
-                                        settings::kMaxTextChars)
-                    : *value;
+    }
+    if (parser.isSet(scaleOption)) {
+        const QString value = Last(parser, scaleOption);
+        bool ok = false;
+        const double scale = value.toDouble(&ok);
+        if (!ok || !settings::ScaleInRange(scale)) {
+            return Error(QStringLiteral("--scale: \"%1\" is not a number from %2.")
+                             .arg(value, ScaleRange()));
         }
+        line.scale = scale;
+    }
+    if (parser.isSet(messageOption)) {
+        const QList<uint> characters = Last(parser, messageOption).toUcs4();
+        line.message =
+            QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()),
+                              std::min<qsizetype>(characters.size(), settings::kMaxTextChars));
     }
     if (windowId) {
         line.mode = CommandLine::Mode::Host;
@@ -121,9 +116,11 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& hostWi
         }
         line.mode = CommandLine::Mode::Host;
         line.window = *id;
-    } else if (root) {
+    } else if (parser.isSet(rootOption)) {
         line.mode = CommandLine::Mode::Host;
         line.window = 0;
+    } else if (parser.isSet(windowOption)) {
+        line.mode = CommandLine::Mode::Window;
     }
     return line;
 }
@@ -146,17 +143,22 @@ QString UsageText() {
                    "  /c              open the setup dialog (only as the one and only argument)\n"
                    "  --window-id ID  draw into the X window ID (decimal, or hexadecimal after "
                    "0x)\n"
-                   "  --root          draw on the root window, or into $XSCREENSAVER_WINDOW when "
-                   "set\n"
+                   "  --root          draw on the root window, or into $XSCREENSAVER_WINDOW "
+                   "when set\n"
                    "  --scale N       size of the craft for this run, %1\n"
                    "  --message TEXT  shout TEXT instead of the racing calls for this run\n"
+                   "  --window        show the race in an ordinary window, for a look\n"
                    "  --help          print this text\n"
+                   "  --version       print the version\n"
                    "\n"
-                   "In a host's window (--window-id, --root or XSCREENSAVER_WINDOW) the host owns "
-                   "input\n"
-                   "and the lock, and the settings are only read. --scale and --message are never\n"
-                   "stored. Other arguments are ignored: the saver runs.\n"))
+                   "Options take one dash or two (-root is --root). In a host's window\n"
+                   "(--window-id, --root or XSCREENSAVER_WINDOW; --window-id decides when both\n"
+                   "are given) the host owns input and the lock, and the settings are only read.\n"
+                   "--scale and --message are never stored. An unknown option ends the program\n"
+                   "with status 2; other arguments are ignored, and the saver runs.\n"))
         .arg(ScaleRange());
 }
+
+QString VersionText() { return QStringLiteral("corvanta " CORVANTA_VERSION "\n"); }
 
 }  // namespace saver

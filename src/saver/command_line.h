@@ -3,19 +3,22 @@
 // The rules, in this order:
 //  1. The argument text (all arguments joined by single blanks) exactly "/c" opens the setup
 //     dialog, whatever the environment says.
-//  2. --help anywhere prints the usage text and ends with status 0.
-//  3. Our own options, anywhere and in any order, the last of a kind winning:
+//  2. The options, read by QCommandLineParser, with one dash or two ("-root" is "--root"), in any
+//     order, the last of a kind winning:
 //       --window-id ID   draw into the X window ID (decimal, or hexadecimal after 0x)
 //       --root           draw on the root window, or into XSCREENSAVER_WINDOW when that is set
 //       --scale N        the craft size for this run, 0.5 to 2
 //       --message TEXT   shout TEXT instead of the racing calls for this run
-//     A value is the next argument, taken as it is (so "--message --root" shouts "--root"), or
-//     follows "=" in the same argument ("--scale=1.5"). A missing or bad value ends the program
-//     with a one-line message on standard error and status 2, before anything is shown.
-//  4. Every other argument means what it always did: it runs the saver. So "/c --scale 2" is not
+//       --window         the race in an ordinary window, for a look
+//       --help, --version
+//     A value is the next argument or follows "=" ("--scale=1.5"). An unknown option, or a
+//     missing or bad value, ends the program with one line on standard error and status 2,
+//     before any window opens: no typo ever starts a run that takes the keyboard.
+//  3. Argument text that is no option runs the saver, as it always did: so "/c --scale 2" is not
 //     "/c": it runs the saver at scale 2.
 // The host's window: --window-id first, then XSCREENSAVER_WINDOW (set by the screen-saver
-// daemons; non-empty selects the host mode by itself), then --root alone (the root window).
+// daemons; non-empty selects the host mode by itself), then --root alone (the root window). A
+// host's window wins over --window.
 #pragma once
 
 #include <QString>
@@ -29,11 +32,13 @@ namespace saver {
 
 struct CommandLine {
     enum class Mode {
-        Saver,  ///< the full-screen saver
-        Setup,  ///< the setup dialog
-        Host,   ///< the race inside a window of a screen-saver host
-        Help,   ///< print UsageText() and end with status 0
-        Error,  ///< print `error` and end with status 2
+        Saver,    ///< the full-screen saver
+        Setup,    ///< the setup dialog
+        Host,     ///< the race inside a window of a screen-saver host
+        Window,   ///< the race in an ordinary window: no grab, no lock, ended by closing it
+        Help,     ///< print UsageText() and end with status 0
+        Version,  ///< print VersionText() and end with status 0
+        Error,    ///< print `error` and end with status 2
     };
     Mode mode = Mode::Saver;
     /// Host mode: the window to draw into; 0 means the root window.
@@ -60,5 +65,8 @@ void ApplyOverrides(const CommandLine& line, settings::Settings& settings);
 
 /// The text --help prints.
 QString UsageText();
+
+/// The line --version prints: the program's name and version.
+QString VersionText();
 
 }  // namespace saver

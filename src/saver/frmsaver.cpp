@@ -144,6 +144,18 @@ bool frmSaver::PrepareHostMode(WId host, std::string& why) {
     return true;
 }
 
+void frmSaver::PrepareWindowMode() {
+    surface->onKeyDown = nullptr;
+    surface->onKeyEvent = nullptr;
+    surface->onMouseDown = nullptr;
+    surface->onMouseMove = nullptr;
+    surface->unsetCursor();
+    settings_.PWProtected = 0;
+    if (settings_.Message.empty()) settings_.CheckMessage = 0;
+    pictures.MakeSprites(CraftSideFor(settings_.Scale), surface->devicePixelRatio());
+    holder.ShowInWindow();
+}
+
 // The race and the pictures at another craft scale.
 void frmSaver::SetCraftScale(double scale) {
     race.Scale = scale;

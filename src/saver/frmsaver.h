@@ -51,6 +51,10 @@ class frmSaver : public QObject {
     /// is shown then.
     bool PrepareHostMode(WId host, std::string& why);
 
+    /// The start of a look at the race in an ordinary window, in place of PrepareSaverMode: no
+    /// grab, no lock, the cursor left as it is, no About box; closing the window ends the run.
+    void PrepareWindowMode();
+
     // Input on the saver window (and on the covers of other screens).
     void Form_KeyDown();
     void Form_MouseDown();

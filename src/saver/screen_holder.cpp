@@ -245,6 +245,19 @@ SaverSurface* ScreenHolder::SurfaceWithId(WId id) const {
     return nullptr;
 }
 
+// ---- An ordinary window -------------------------------------------------------------------------
+
+void ScreenHolder::ShowInWindow() {
+    surface_.setFlags(Qt::Window);
+    const QRect screen = surface_.screen()->availableGeometry();
+    QRect area(QPoint(0, 0), screen.size() * 3 / 4);
+    area.moveCenter(screen.center());
+    surface_.setGeometry(area);
+    surface_.create();
+    platform::PaintBlackByServer(&surface_);
+    surface_.show();
+}
+
 // ---- A host's window ----------------------------------------------------------------------------
 
 bool ScreenHolder::HoldHost(WId host, std::string& why) {

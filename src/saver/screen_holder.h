@@ -65,6 +65,12 @@ class ScreenHolder : public QObject {
     /// size in logical pixels, and onHostSized is told it.
     void HostResized(int width, int height);
 
+    // ---- A look in an ordinary window -----------------------------------------------------------
+
+    /// Shows the saver's window as an ordinary window of the desktop, framed by the window
+    /// manager, at three quarters of the screen: nothing is covered, grabbed or held.
+    void ShowInWindow();
+
     // ---- What the holder tells
     // ---------------------------------------------------------------------
 

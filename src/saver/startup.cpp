@@ -19,11 +19,12 @@ namespace saver {
 
 Outcome StartUp(const CommandLine& line, platform::InstanceLock& lock,
                 settings::Settings& settings) {
-    if (line.mode == CommandLine::Mode::Host) {
+    if (line.mode == CommandLine::Mode::Host || line.mode == CommandLine::Mode::Window) {
+        // A host's window or a look: no lock of any kind, and the settings only read.
         settings::LoadSettingsReadOnly(settings);
-        settings.PWProtected = 0;  // the host owns the lock
+        settings.PWProtected = 0;
         ApplyOverrides(line, settings);
-        return Outcome::Host;
+        return line.mode == CommandLine::Mode::Host ? Outcome::Host : Outcome::Window;
     }
     switch (lock.Take()) {
         case platform::LockResult::Taken:
@@ -105,6 +106,12 @@ int SaverRun::Exec(QApplication& app) {
     return app.exec();
 }
 
+int SaverRun::ExecInWindow(QApplication& app) {
+    app.setQuitOnLastWindowClosed(false);
+    window.PrepareWindowMode();
+    return app.exec();
+}
+
 int SaverRun::ExecInHost(QApplication& app, WId host) {
     app.setQuitOnLastWindowClosed(false);
     std::string why;
@@ -127,6 +134,9 @@ int Main(int argc, char** argv) {
         case CommandLine::Mode::Help:
             std::fputs(qPrintable(UsageText()), stdout);
             return 0;
+        case CommandLine::Mode::Version:
+            std::fputs(qPrintable(VersionText()), stdout);
+            return 0;
         case CommandLine::Mode::Error:
             std::fprintf(stderr, "%s\n", qPrintable(line.error));
             return 2;
@@ -148,8 +158,8 @@ int Main(int argc, char** argv) {
     platform::InstanceLock lock;
     settings::Settings settings;
     const Outcome outcome = StartUp(line, lock, settings);
-    // In a host's window the cursor is the host's.
-    if (outcome != Outcome::Host) desktop.InstallCursorBlanking();
+    // In a host's window the cursor is the host's; in an ordinary one the desktop's.
+    if (outcome != Outcome::Host && outcome != Outcome::Window) desktop.InstallCursorBlanking();
     switch (outcome) {
         case Outcome::EndedAtOnce:
             return 0;
@@ -162,6 +172,10 @@ int Main(int argc, char** argv) {
         case Outcome::Host: {
             SaverRun run(settings, random, desktop);
             return run.ExecInHost(app, line.window);
+        }
+        case Outcome::Window: {
+            SaverRun run(settings, random, desktop);
+            return run.ExecInWindow(app);
         }
     }
     return 0;

@@ -32,12 +32,14 @@ enum class Outcome {
     Setup,        ///< the argument text is exactly "/c": the setup dialog
     Saver,        ///< anything else: the saver
     Host,         ///< the saver inside a host's window
+    Window,       ///< the race in an ordinary window, for a look
 };
 
-/// The start of a run of the mode `line` chose (Saver, Setup or Host). Setup and Saver take the
-/// instance `lock` (a copy that cannot ends at once), then load `settings`. A host starts one copy
-/// per screen and one for its preview, so Host takes no lock, loads the settings read-only and
-/// never protects. --scale and --message then go over the settings of Saver and Host.
+/// The start of a run of the mode `line` chose (Saver, Setup, Host or Window). Setup and Saver take
+/// the instance `lock` (a copy that cannot ends at once), then load `settings`. A host starts one
+/// copy per screen and one for its preview, so Host takes no lock, loads the settings read-only and
+/// never protects; nor does Window, a look. --scale and --message then go over the settings of
+/// Saver, Host and Window.
 Outcome StartUp(const CommandLine& line, platform::InstanceLock& lock,
                 settings::Settings& settings);
 
@@ -55,6 +57,8 @@ class SaverRun {
     /// Puts the saver on the screen and runs until the run ends; returns the exit status.
     /// Closing the unlock prompt never ends the run.
     int Exec(QApplication& app);
+    /// The race in an ordinary window until it is closed or the program is stopped.
+    int ExecInWindow(QApplication& app);
     /// The run inside the host's window `host` (0: the root window) until the window goes or the
     /// program is stopped; returns the exit status. A window that cannot be drawn into ends the
     /// run at once with one line on standard error and status 1.

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The arguments are the user's alone: what Qt used to take for itself (-display, -platform,
-# -reverse) now only runs the saver, on $DISPLAY, as any other argument does; "/c" with anything
-# more is no longer "/c". --help and bad option values answer without a display.
+# The arguments are the user's alone. Argument text that is no option runs the saver on $DISPLAY;
+# "/c" with anything more is no longer "/c"; an option that is not ours (-display, -platform,
+# -reverse, a typo) ends the program with status 2 and one line, before any window opens, so
+# that no typo locks the screen. --help, --version and bad values answer without a display.
+# --window shows the race in an ordinary window that closing ends.
 set -euo pipefail
 bin=$1
+[[ -n ${2:-} ]] || { echo "usage: arguments_run.sh CORVANTA CORVANTA-SHOT" >&2; exit 2; }
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_setup 1280x720x24
@@ -26,12 +29,40 @@ runs_the_saver() {
   ((status == 0)) || fail "$*: exit status $status"
 }
 
-runs_the_saver /c -reverse
-runs_the_saver -platform offscreen
-runs_the_saver -platform nonesuch
-runs_the_saver -display :9
+runs_the_saver /s
 runs_the_saver /c --scale 2
 runs_the_saver --scale 0.5 --message "Ahoy"
+runs_the_saver -scale 1.5
+
+# Options that are not ours, on a live display: status 2, one line, and no window at all.
+for args in "/c -reverse" "-platform offscreen" "-display :9" "--rot" "--windowid 5" "-x"; do
+  status=0
+  # shellcheck disable=SC2086  # the words of $args are the arguments
+  "$bin" $args >"$E2E_TMP/out" 2>"$E2E_TMP/err" || status=$?
+  ((status == 2)) || fail "$args: exit status $status"
+  [[ $(wc -l <"$E2E_TMP/err") -eq 1 && ! -s "$E2E_TMP/out" ]] \
+    || fail "$args: said $(cat "$E2E_TMP/out" "$E2E_TMP/err")"
+  [[ -z $(xdotool search --onlyvisible --name . 2>/dev/null) ]] || fail "$args: a window opened"
+done
+
+# --window: an ordinary window with the race, the cursor and the keyboard left alone: a key
+# does nothing, closing the window ends the program with status 0.
+start_corvanta "$bin" --window
+wait_for 10 has_window Corvanta || fail "--window: no window; $(cat "$E2E_TMP/corvanta.err")"
+read -r w h < <(window_size "$(window_named Corvanta)")
+((w < 1280 && h < 720)) || fail "--window: the window is $w x $h, the whole screen"
+sleep 0.5
+xdotool key shift
+xdotool mousemove 10 10 mousemove 300 300
+sleep 0.5
+has_window About && fail "--window: a key or a move brought the About box"
+alive "$CORVANTA_PID" || fail "--window: a key or a move ended the run"
+"$(dirname "$2")/corvanta-xclose" "$(window_named Corvanta)"
+wait_for 10 not_alive "$CORVANTA_PID" || fail "--window: closing the window did not end it"
+status=0
+wait "$CORVANTA_PID" || status=$?
+CORVANTA_PID=
+((status == 0)) || fail "--window: exit status $status"
 
 # Only exactly "/c" opens the setup dialog.
 start_corvanta "$bin" /c
@@ -44,10 +75,12 @@ CORVANTA_PID=
 ini=$CORVANTA_WINDIR/CONTROL.INI
 grep -qi 'scale\|ahoy' "$ini" && fail "an option reached CONTROL.INI: $(cat "$ini")"
 
-# --help and bad values need no display.
+# --help, --version and bad values need no display.
 out=$(env -u DISPLAY "$bin" --help) || fail "--help: exit status $?"
 [[ $out == Usage:* && $out == *--window-id* ]] || fail "--help printed: $out"
-for args in "--scale 3" "--scale x" "--scale" "--message" "--window-id 0x"; do
+out=$(env -u DISPLAY "$bin" -version) || fail "-version: exit status $?"
+[[ $out =~ ^corvanta\ [0-9]+\.[0-9]+ ]] || fail "-version printed: $out"
+for args in "--scale 3" "--scale x" "--scale" "--message" "--window-id 0x" "--bogus"; do
   status=0
   # shellcheck disable=SC2086  # the words of $args are the arguments
   env -u DISPLAY "$bin" $args >"$E2E_TMP/out" 2>"$E2E_TMP/err" || status=$?

@@ -25,20 +25,45 @@ TEST(ParseCommandLine, Table) {
         {{"/c"}, {}, Mode::Setup},
         {{"/c"}, "0x400001", Mode::Setup},
         {{"/c", "--scale", "2"}, {}, Mode::Saver, 0, 2.0},
-        {{"/c", "-reverse"}, {}, Mode::Saver},
         {{"--root", "/c"}, {}, Mode::Host},
-        // What Qt would have taken is ours now, and runs the saver.
-        {{"-display", ":9"}, {}, Mode::Saver},
-        {{"-platform", "offscreen"}, {}, Mode::Saver},
-        {{"-platform", "nonesuch"}, {}, Mode::Saver},
-        {{"--windowid", "5"}, {}, Mode::Saver},  // not ours: ignored
+        // Argument text that is no option runs the saver, as it always did.
         {{"/s"}, {}, Mode::Saver},
+        {{"/p", "1234"}, {}, Mode::Saver},
+        {{"/c", "/c"}, {}, Mode::Saver},
         {{}, {}, Mode::Saver},
-        // Help wins over everything but "/c".
+        // An option that is not ours, or a typo of one, never starts a run.
+        {{"/c", "-reverse"}, {}, Mode::Error},
+        {{"-display", ":9"}, {}, Mode::Error},
+        {{"-platform", "offscreen"}, {}, Mode::Error},
+        {{"--windowid", "5"}, {}, Mode::Error},
+        {{"--rot"}, {}, Mode::Error},
+        {{"--root=1"}, {}, Mode::Error},
+        {{"-x"}, {}, Mode::Error},
+        // Help and version.
         {{"--help"}, {}, Mode::Help},
+        {{"-help"}, {}, Mode::Help},
+        {{"-h"}, {}, Mode::Help},
         {{"--scale", "9", "--help"}, {}, Mode::Help},
-        {{"--message", "--help"}, {}, Mode::Help},
-        {{"-help"}, {}, Mode::Saver},
+        {{"--version"}, {}, Mode::Version},
+        {{"-version"}, {}, Mode::Version},
+        {{"--message", "--help"}, {}, Mode::Saver, 0, {}, "--help"},  // a value, not an option
+        // An ordinary window for a look; a host's window wins over it.
+        {{"--window"}, {}, Mode::Window},
+        {{"-window", "--scale", "2"}, {}, Mode::Window, 0, 2.0},
+        {{"--window", "--root"}, {}, Mode::Host, 0},
+        {{"--window"}, "0x400001", Mode::Host, 0x400001},
+        // The one-dash forms that users of screen-saver modules type.
+        {{"-root"}, {}, Mode::Host, 0},
+        {{"-window-id", "0x400001"}, {}, Mode::Host, 0x400001},
+        {{"-scale", "1.5"}, {}, Mode::Saver, 0, 1.5},
+        {{"-message", "hi"}, {}, Mode::Saver, 0, {}, "hi"},
+        // The XScreenSaver settings' preview: both host options, the window id deciding.
+        {{"--root", "--scale", "2", "--message", "Ahoy", "--window-id", "0x1e00003"},
+         {},
+         Mode::Host,
+         0x1e00003,
+         2.0,
+         "Ahoy"},
         // The host's window: --window-id, then the environment, then --root alone.
         {{"--window-id", "4194305"}, {}, Mode::Host, 4194305},
         {{"--window-id", "0x400001"}, {}, Mode::Host, 0x400001},
@@ -116,7 +141,9 @@ TEST(ParseCommandLine, ErrorsNameTheOptionAndTheValue) {
     EXPECT_TRUE(saver::ParseCommandLine({}, "junk")
                     .error.startsWith(QStringLiteral("corvanta: XSCREENSAVER_WINDOW: \"junk\"")));
     EXPECT_EQ(saver::ParseCommandLine({"--message"}).error,
-              QStringLiteral("corvanta: --message needs a value (see --help)."));
+              QStringLiteral("corvanta: Missing value after '--message' (see --help)."));
+    EXPECT_EQ(saver::ParseCommandLine({"-windowid", "5"}).error,
+              QStringLiteral("corvanta: Unknown option 'windowid' (see --help)."));
 }
 
 TEST(ParseCommandLine, ALongMessageIsCutToWhatTheSettingsFileHolds) {
