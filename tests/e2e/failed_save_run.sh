@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The setup dialog on a settings folder that takes no writes (a read-only bind mount in a private
-# mount namespace, so it holds for root too): setting a password and pressing OK must not say
-# "saved" and close. An exclamation box says why, the dialog stays open, the file stays as it was.
+# mount namespace, so it holds for root too): neither a new password nor the setup dialog's OK
+# may say "saved" and close. An exclamation box says why, each dialog stays open, the file stays
+# as it was.
 #   failed_save_run.sh CORVANTA SHOT-TOOL [SCREENSHOT.png]
 set -euo pipefail
 bin=$1
@@ -41,10 +42,15 @@ xdotool type sail4fun
 xdotool key Tab
 xdotool type sail4fun
 xdotool key Return
-wait_for 5 has_window Message || fail "no box after the new password"
+wait_for 5 has_window "Error Message" || fail "a password that could not be saved showed no error box"
+has_window Message && fail "\"Password is saved.\" although nothing was saved"
 xdotool key Return
+wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Error Message\$'" || fail "box stayed"
+has_window "Password Options" || fail "the password dialog closed although nothing was saved"
+xdotool windowfocus "$(window_named "Password Options")"
+xdotool key Escape
 wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Password Options\$'" \
-  || fail "the password dialog stayed open"
+  || fail "Cancel did not close the password dialog"
 xdotool windowfocus "$(window_named Setup)"
 xdotool key Return  # OK
 wait_for 5 has_window "Error Message" || fail "OK on a read-only folder showed no error box"
