@@ -3,6 +3,7 @@
 // its branch here, and nothing above this file learns of it.
 #include "platform/window_system.h"
 
+#include <QByteArray>
 #include <QRegion>
 #include <QWindow>
 
@@ -36,6 +37,25 @@ class NoServerPictures : public ServerPictures {
 };
 
 }  // namespace
+
+bool ChooseWindowSystem(std::string& why) {
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty()) {
+        why =
+            "there is no X display (DISPLAY is not set); this saver needs one, or Xwayland in "
+            "a Wayland session.";
+        return false;
+    }
+    std::string unreachable;
+    if (!x11::CanConnect(unreachable)) {
+        why = "cannot open the X display: " + unreachable;
+        return false;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
+}
+
+bool IsXwayland() { return x11::IsXwayland(); }
 
 void PaintBlackByServer(QWindow* window) {
     if (window && x11::Active()) x11::PaintBlackByServer(window);

@@ -23,6 +23,19 @@ class QWindow;
 
 namespace platform {
 
+// ---- The window system
+// ----------------------------------------------------------------------------
+
+/// Before the application exists: chooses the window system the program runs on. With DISPLAY
+/// set that is always X11 (also in a Wayland session, where Qt would pick Wayland, on which the
+/// saver would show nothing), and true comes back when an X server answers there. Without one,
+/// false, with `why`: one sentence naming the reason.
+bool ChooseWindowSystem(std::string& why);
+
+/// True when the X server is Xwayland, where an X11 grab holds no Wayland program: a lock taken
+/// there is no lock.
+bool IsXwayland();
+
 // ---- Windows that the server paints and moves ---------------------------------------------------
 
 /// Makes the window system paint `window`'s background black, so the program never paints it and

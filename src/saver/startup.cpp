@@ -13,6 +13,7 @@
 #include "dialogs/frmabout.h"
 #include "platform/desktop.h"
 #include "platform/signals.h"
+#include "platform/window_system.h"
 #include "race/random.h"
 
 namespace saver {
@@ -144,6 +145,12 @@ int Main(int argc, char** argv) {
             break;
     }
 
+    std::string why;
+    if (!platform::ChooseWindowSystem(why)) {
+        std::fprintf(stderr, "corvanta: %s\n", why.c_str());
+        return 1;
+    }
+
     char programName[] = "corvanta";
     char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
     int qtArgc = 1;
@@ -166,6 +173,13 @@ int Main(int argc, char** argv) {
         case Outcome::Setup:
             return RunSetup(app, settings, desktop);
         case Outcome::Saver: {
+            if (settings.PWProtected != 0 && platform::IsXwayland()) {
+                std::fputs(
+                    "corvanta: this X server is Xwayland, where an X11 grab holds no Wayland "
+                    "program, so a password-protected run would be no lock; not starting.\n",
+                    stderr);
+                return 1;
+            }
             SaverRun run(settings, random, desktop);
             return run.Exec(app);
         }

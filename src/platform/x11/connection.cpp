@@ -3,6 +3,8 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <QGuiApplication>
+#include <cstdlib>
+#include <string>
 
 #include "platform/x11/xcb.h"
 
@@ -18,6 +20,25 @@ bool Active() { return Connection() != nullptr; }
 WId RootWindow() {
     xcb_connection_t* conn = Connection();
     return conn ? DefaultRoot(conn) : 0;
+}
+
+bool CanConnect(std::string& why) {
+    const char* display = std::getenv("DISPLAY");
+    xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
+    const bool ok = xcb_connection_has_error(conn) == 0;
+    xcb_disconnect(conn);
+    if (!ok) why = std::string("no X server answers at DISPLAY=") + (display ? display : "") + ".";
+    return ok;
+}
+
+bool IsXwayland() {
+    xcb_connection_t* conn = Connection();
+    if (!conn) return false;
+    // Xwayland names itself by an extension of its own; an X server on hardware or Xvfb has none.
+    static constexpr char kName[] = "XWAYLAND";
+    Reply<xcb_query_extension_reply_t> reply(xcb_query_extension_reply(
+        conn, xcb_query_extension(conn, sizeof kName - 1, kName), nullptr));
+    return reply && reply->present;
 }
 
 bool AllSucceeded(xcb_connection_t* conn, const std::vector<xcb_void_cookie_t>& sent) {

@@ -4,6 +4,8 @@
 
 #include <QtGui/qwindowdefs.h>
 
+#include <string>
+
 namespace platform::x11 {
 
 /// True when the application talks to an X server (Qt's xcb platform).
@@ -11,5 +13,16 @@ bool Active();
 
 /// The root window of the application's default screen; 0 without an X connection.
 WId RootWindow();
+
+}  // namespace platform::x11
+
+namespace platform::x11 {
+
+/// Before the application exists: true when an X server answers at $DISPLAY; else false, with
+/// why as the end of a sentence ("no X server answers at DISPLAY=:5.").
+bool CanConnect(std::string& why);
+
+/// True when the application's X server is Xwayland (it has the XWAYLAND extension).
+bool IsXwayland();
 
 }  // namespace platform::x11
