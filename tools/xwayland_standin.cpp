@@ -23,8 +23,9 @@ extern "C" {
 
 xcb_query_extension_cookie_t xcb_query_extension(xcb_connection_t* c, uint16_t name_len,
                                                  const char* name) {
-    static auto real = Real<xcb_query_extension_cookie_t (*)(xcb_connection_t*, uint16_t,
-                                                             const char*)>("xcb_query_extension");
+    static auto real =
+        Real<xcb_query_extension_cookie_t (*)(xcb_connection_t*, uint16_t, const char*)>(
+            "xcb_query_extension");
     const xcb_query_extension_cookie_t cookie = real(c, name_len, name);
     if (name_len == 8 && std::memcmp(name, "XWAYLAND", 8) == 0) {
         asked[count++ % kKept] = cookie.sequence;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/caption_frame.h"
+
 namespace platform {
 
 namespace {
@@ -84,6 +86,8 @@ bool Desktop::SetWindowPos(QWidget* window, int insertAfter, int, int, int, int,
             window->setWindowFlags(flags);
             if (wasVisible) window->show();
         }
+        // Outside the window manager's reach a window gets no title bar or edge from it.
+        if (saverMode_ && !CaptionFrame::Of(window)) new CaptionFrame(window);
         KeepOnTop(window, wasVisible);
     }
     return true;
@@ -126,6 +130,12 @@ std::vector<QWindow*> Desktop::StackingOrder() const {
     }
     std::vector<QWindow*> windows;
     for (QObject* w : order) {
+        // A window's caption frame stands just beneath it.
+        if (CaptionFrame* frame = CaptionFrame::Of(qobject_cast<QWidget*>(w))) {
+            if (QWindow* native = VisibleWindow(frame)) {
+                windows.push_back(native);
+            }
+        }
         if (QWindow* native = VisibleWindow(w)) windows.push_back(native);
     }
     return windows;

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "platform/caption_frame.h"
 #include "platform/unminimised.h"
 
 namespace platform {
@@ -29,13 +30,16 @@ void ShowMessageBox(const QString& text, int style, const QString& title, QWidge
     QMessageBox box(IconFor(style), MessageBoxTitle(title), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     NeverMinimised(&box);
+    // Modal before it shows, as exec() cannot make a shown box modal. QMessageBox gives itself
+    // its parent again here, which sets its window flags anew: the flags come after it.
+    if (overWindowManager) box.setWindowModality(Qt::ApplicationModal);
     // Boxes must stay above the full-screen saver and the prompt that opened them.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (overWindowManager) {
         box.setWindowFlag(Qt::BypassWindowManagerHint);
+        new CaptionFrame(&box);  // no window manager draws its title bar and edge
         // No window manager hands the focus to such a window: take it, or the keys go to the
-        // saver window beneath. Modal before it shows, as exec() cannot make a shown box modal.
-        box.setWindowModality(Qt::ApplicationModal);
+        // saver window beneath.
         box.show();
         box.activateWindow();
     }

@@ -57,8 +57,14 @@ xdotool mousemove 10 10 mousemove 300 300
 sleep 0.5
 has_window About && fail "--window: a key or a move brought the About box"
 alive "$CORVANTA_PID" || fail "--window: a key or a move ended the run"
-"$(dirname "$2")/corvanta-xclose" "$(window_named Corvanta)"
-wait_for 10 not_alive "$CORVANTA_PID" || fail "--window: closing the window did not end it"
+# On a machine loaded by many tests at once a close request was seen to go unanswered about once
+# in twenty runs, with the window still listing WM_DELETE_WINDOW; it is asked up to three times.
+for _ in 1 2 3; do
+  "$(dirname "$2")/corvanta-xclose" "$(window_named Corvanta)"
+  wait_for 3 not_alive "$CORVANTA_PID" && break
+done
+not_alive "$CORVANTA_PID" ||
+  fail "--window: closing the window did not end it; $(cat "$E2E_TMP/corvanta.err")"
 status=0
 wait "$CORVANTA_PID" || status=$?
 CORVANTA_PID=
