@@ -1,6 +1,7 @@
 #include "saver/frmsaver.h"
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -61,7 +62,7 @@ frmSaver::frmSaver(settings::Settings& settings, race::RandomSource& random,
     holder.onHostGone = [this] { EndRun(0, false); };
     holder.onHostSized = [this](QSize size) {
         QScreen* screen = QGuiApplication::primaryScreen();
-        SetCraftScale(HostScale(settings_.Scale, size, screen ? screen->size() : QSize()));
+        SetView(HostScale(1.0, size, screen ? screen->size() : QSize()));
     };
     ConnectTimers();
     StartTimers();
@@ -156,10 +157,25 @@ void frmSaver::PrepareWindowMode() {
     holder.ShowInWindow();
 }
 
-// The race and the pictures at another craft scale.
-void frmSaver::SetCraftScale(double scale) {
-    race.Scale = scale;
-    if (!pictures.MakeSprites(CraftSideFor(scale), surface->devicePixelRatio())) return;
+// The race in a window of another size: the race goes on as on the screen, and everything it
+// shows is drawn at the window's share of it, craft, places and shouts alike. A shout's text is
+// held to a legible size.
+void frmSaver::SetView(double view) {
+    if (!(view > 0)) view = 1.0;
+    view_ = std::min(view, 1.0);
+    race.Scale = settings_.Scale;
+    QFont font = QGuiApplication::font();
+    if (view_ < 1.0) {
+        // The font's size in pixels, from its points at the 96 dots an inch of a logical pixel.
+        const double pixels =
+            font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+        font.setPixelSize(std::max(kMinShoutPixels, static_cast<int>(std::lround(pixels * view_))));
+    }
+    Picture1->SetTextFont(font);
+    shownShouts_ = 0;  // the shout shows again, at the new size
+    if (!pictures.MakeSprites(CraftSideFor(settings_.Scale * view_), surface->devicePixelRatio())) {
+        return;
+    }
     pace_->Reset();
     // Each craft shows again at its next tick, in its new size.
     for (std::size_t i = 0; i < Image2.size(); ++i) {
@@ -224,8 +240,8 @@ void frmSaver::ShowCraft(int i) {
     if (!drawing_ || !view.visible || side < 1) return;
     PictureWindow* image = Image2[i];
     const double ratio = image->devicePixelRatio();
-    const QPoint at(platform::WindowCoordinate(view.x, ratio),
-                    platform::WindowCoordinate(view.y, ratio));
+    const QPoint at(platform::WindowCoordinate(InView(view.x), ratio),
+                    platform::WindowCoordinate(InView(view.y), ratio));
     const bool onScreen = QRect(at, QSize(side, side)).intersects(Water());
     // Out of sight the craft need no drawing: the small craft spend most of their time there.
     // The window is moved off the screen once, then left alone until the craft comes back.
@@ -245,9 +261,11 @@ void frmSaver::ShowShoutIfNew() {
     if (box.count == shownShouts_) return;
     shownShouts_ = box.count;
     const double ratio = Picture1->devicePixelRatio();
-    Picture1->ShowText(QString::fromStdString(box.text),
-                       platform::WindowCoordinate(box.left, ratio),
-                       platform::WindowCoordinate(box.top, ratio), box.width, box.colour);
+    const QString text = QString::fromStdString(box.text);
+    // On a screen the race measured the text as it is drawn; in a miniature it is drawn smaller.
+    const int width = view_ < 1.0 ? Picture1->TextWidth(text) : box.width;
+    Picture1->ShowText(text, platform::WindowCoordinate(InView(box.left), ratio),
+                       platform::WindowCoordinate(InView(box.top), ratio), width, box.colour);
 }
 
 QRect frmSaver::Water() const { return QRect(QPoint(0, 0), surface->size()); }
@@ -280,9 +298,17 @@ void frmSaver::EndRun(int status, bool throughAbout) {
     EndProgram(status);
 }
 
-int frmSaver::InnerWidth() const { return surface->width(); }
+int frmSaver::InnerWidth() const {
+    return view_ < 1.0 ? static_cast<int>(std::ceil(surface->width() / view_)) : surface->width();
+}
 
-int frmSaver::InnerHeight() const { return surface->height(); }
+int frmSaver::InnerHeight() const {
+    return view_ < 1.0 ? static_cast<int>(std::ceil(surface->height() / view_)) : surface->height();
+}
+
+int frmSaver::InView(int v) const {
+    return view_ < 1.0 ? static_cast<int>(std::lround(v * view_)) : v;
+}
 
 int frmSaver::TextWidth(std::string_view text) const {
     // The shouts are a couple of dozen calls and the user's message: each is laid out once.

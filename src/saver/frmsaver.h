@@ -107,7 +107,7 @@ class frmSaver : public QObject {
     void ConnectTimers();
     void StartTimers();
     void StopTimers();
-    void SetCraftScale(double scale);
+    void SetView(double view);
     void ShowCraft(int i);
     void ShowShoutIfNew();
     void CursorSeenAt(QPoint global);
@@ -116,8 +116,12 @@ class frmSaver : public QObject {
     /// the end of the program with `status`. Later requests while ending change nothing.
     void EndRun(int status, bool throughAbout);
     QRect Water() const;  ///< the saver window's inner area, in its own pixels
+    /// The water the race sails on: the window's inner area in the race's pixels, which are the
+    /// window's divided by the view.
     int InnerWidth() const;
     int InnerHeight() const;
+    /// A race coordinate in the window's pixels.
+    int InView(int v) const;
     int TextWidth(std::string_view text) const;
 
     settings::Settings& settings_;
@@ -133,6 +137,9 @@ class frmSaver : public QObject {
     /// Keeps the drawing from running ahead of the window server.
     std::unique_ptr<platform::ServerPace> pace_;
     bool drawing_ = true;  ///< false for a tick whose drawing waits for the server
+    /// Window pixels to a race pixel: 1 on a screen; in a host's window smaller than the screen
+    /// the window's share of it, so that the race of a whole screen shows there in miniature.
+    double view_ = 1.0;
 };
 
 /// The designed place of the shout box, in pixels.
@@ -147,5 +154,8 @@ int CraftSideFor(double scale);
 /// settings preview shows the full screen in miniature, and a full-screen window `scale` itself.
 /// An empty `screen` gives `scale`.
 double HostScale(double scale, QSize window, QSize screen);
+
+/// The smallest pixel size of the shouts' text in a miniature, so that it stays legible.
+inline constexpr int kMinShoutPixels = 9;
 
 }  // namespace saver

@@ -197,8 +197,21 @@ bool PictureWindow::event(QEvent* event) {
     return handled;
 }
 
-ShoutWindow::ShoutWindow(QWindow* parent) : QRasterWindow(parent), colour_(Qt::white) {
+ShoutWindow::ShoutWindow(QWindow* parent)
+    : QRasterWindow(parent), colour_(Qt::white), font_(QGuiApplication::font()) {
     setFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+void ShoutWindow::SetTextFont(const QFont& font) {
+    if (font == font_) return;
+    font_ = font;
+    const int line = QFontMetrics(font_).height();
+    if (line != height()) resize(width(), line);
+    update();
+}
+
+int ShoutWindow::TextWidth(const QString& text) const {
+    return QFontMetrics(font_).horizontalAdvance(text);
 }
 
 void ShoutWindow::ShowText(const QString& text, int left, int top, int width, int colour) {
@@ -253,7 +266,7 @@ void ShoutWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(QRect(QPoint(0, 0), size()), Qt::black);
     p.setPen(colour_);
-    p.setFont(QGuiApplication::font());
+    p.setFont(font_);
     p.drawText(QRect(QPoint(0, 0), place_.isNull() ? size() : place_.size()),
                Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text_);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QRasterWindow>
 #include <QString>
@@ -125,6 +126,10 @@ class ShoutWindow : public QRasterWindow {
     void ShowText(const QString& text, int left, int top, int width, int colour);
     /// Where the latest shout put the box, in its parent, at its width.
     QRect Place() const { return place_; }
+    /// Draws the shouts in `font` from now on; the box takes the height of a line of it.
+    void SetTextFont(const QFont& font);
+    /// Width in pixels of `text` in the box's font.
+    int TextWidth(const QString& text) const;
     /// Where the box window is and its whole size, as last sent to the window system (Qt's
     /// geometry() follows only once the server has told it).
     QRect Shown() const { return shown_; }
@@ -138,6 +143,7 @@ class ShoutWindow : public QRasterWindow {
   private:
     QString text_;
     QColor colour_;
+    QFont font_;
     QRect place_;
     QRect shown_;
 };

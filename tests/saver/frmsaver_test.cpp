@@ -336,8 +336,7 @@ TEST_F(SaverWindowTest, InAHostsWindowTheCraftFollowItsSizeDownToOnePixel) {
         saver->holder.HostResized(step.window.width(), step.window.height());
         EXPECT_EQ(saver->surface->size(), step.window);
         EXPECT_EQ(saver->pictures.Side(), step.side);
-        EXPECT_DOUBLE_EQ(saver->race.Scale, saver::HostScale(1.5, step.window, screen))
-            << "the race keeps its craft apart at their new size";
+        EXPECT_EQ(saver->race.Scale, 1.5) << "the race is the screen's, drawn in miniature";
         for (int tick = 0; tick < 200; ++tick) {
             saver->Timer1_Timer();
             saver->Timer3_Timer();
@@ -350,6 +349,34 @@ TEST_F(SaverWindowTest, InAHostsWindowTheCraftFollowItsSizeDownToOnePixel) {
         }
     }
     EXPECT_EQ(settings.Scale, 1.5) << "the stored setting is left as it was";
+}
+
+TEST_F(SaverWindowTest, APreviewIsTheScreenInMiniatureAndShowsTheRaceAtOnceAfterAResize) {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    // The race under way on the whole screen.
+    saver->holder.HostResized(screen.width(), screen.height());
+    for (int tick = 0; tick < 40; ++tick) saver->Timer1_Timer();
+    const race::CraftView before = saver->race.Craft(race::Yacht0);
+    ASSERT_TRUE(before.visible);
+    // A settings preview of a tenth of the screen: the same race, a tenth of the size.
+    const QSize preview = screen / 10;
+    saver->holder.HostResized(preview.width(), preview.height());
+    saver->Timer1_Timer();
+    const race::CraftView after = saver->race.Craft(race::Yacht0);
+    saver::PictureWindow* yacht = saver->Image2[race::Yacht0];
+    ASSERT_TRUE(yacht->isVisible()) << "the yachts show at the first tick after the resize";
+    EXPECT_LE(std::abs(yacht->Place().x() - after.x / 10), 1);
+    EXPECT_LE(std::abs(yacht->Place().y() - after.y / 10), 1);
+    EXPECT_TRUE(QRect(QPoint(0, 0), preview).intersects(QRect(yacht->Place(), yacht->size())))
+        << "inside the preview";
+    EXPECT_EQ(yacht->size(), QSize(3, 3)) << "32 pixels at a tenth";
+    // The shouts are drawn at a tenth too, but never below a legible size.
+    for (int tick = 0; tick < 200 && saver->Picture1->Place().isNull(); ++tick) {
+        saver->Timer2_Timer();
+    }
+    EXPECT_LE(saver->Picture1->height(),
+              QFontMetrics(QGuiApplication::font()).height() / 2 + 1 + saver::kMinShoutPixels);
+    EXPECT_GE(saver->Picture1->height(), saver::kMinShoutPixels);
 }
 
 }  // namespace
