@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every window that a run shows over the saver stands above it, stays out of the window manager's
 # reach, takes the keys, and has a caption strip and an edge of its own: the unlock prompt, its
-# "Wrong Password." box and the About box, with a window manager and without.
+# "Wrong Password." box, its "The password could not be checked." box (the check is left short of
+# memory), and the About box, with a window manager and without.
 # usage: over_saver_run.sh CORVANTA CORVANTA-SHOT [openbox]
 set -euo pipefail
 bin=${1:?usage: over_saver_run.sh CORVANTA CORVANTA-SHOT [openbox]}
@@ -60,6 +61,21 @@ xdotool key Return
 wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Error Message\$'" ||
   fail "Return did not close the box: it has not the keys"
 sleep 0.3
+# The check needs 64 MiB for a moment: with less memory left, it cannot run, and says so. A build
+# with AddressSanitizer maps its memory in ways a limit on the address space cannot follow.
+if ! ldd "$bin" | grep -q libasan; then
+  vm=$(awk '/^VmSize:/ {print $2}' "/proc/$CORVANTA_PID/status")
+  prlimit --pid "$CORVANTA_PID" --as=$(((vm + 24 * 1024) * 1024)):
+  xdotool type abc
+  wait_for 5 has_window "Error Message" || fail "no \"could not be checked\" box"
+  sleep 0.5
+  over_saver "Error Message"
+  xdotool key Return
+  wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Error Message\$'" ||
+    fail "Return did not close the box: it has not the keys"
+  prlimit --pid "$CORVANTA_PID" --as=unlimited:
+  sleep 0.3
+fi
 xdotool type abc
 wait_for 5 has_window About || fail "no About box after the right password"
 sleep 0.3
