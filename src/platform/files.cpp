@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -201,7 +202,8 @@ FileResult SystemFailure(int errnum, std::string path) {
     return Failure(error, errnum, std::move(path));
 }
 
-FileResult ReadPlainFile(const std::string& path, std::string& bytes, bool& missing) {
+FileResult ReadPlainFile(const std::string& path, std::string& bytes, bool& missing,
+                         std::size_t limit, bool* cut) {
     missing = false;
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd) {
@@ -214,13 +216,21 @@ FileResult ReadPlainFile(const std::string& path, std::string& bytes, bool& miss
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) return SystemFailure(errno, path);
     if (!S_ISREG(st.st_mode)) return Failure(FileError::kNotAFile, 0, path);
+    if (cut) *cut = false;
     char buf[4096];
     for (;;) {
-        const ssize_t n = ::read(fd.Get(), buf, sizeof buf);
+        // One byte past the limit tells whether there is more.
+        const std::size_t room = limit - std::min(limit, bytes.size()) + 1;
+        const ssize_t n = ::read(fd.Get(), buf, std::min(sizeof buf, room));
         if (n == 0) break;
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return SystemFailure(errno, path);
         bytes.append(buf, static_cast<std::size_t>(n));
+        if (bytes.size() > limit) {
+            bytes.resize(limit);
+            if (cut) *cut = true;
+            break;
+        }
     }
     return {};
 }

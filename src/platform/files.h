@@ -19,6 +19,7 @@ enum class FileError {
     kReadOnly,       ///< `path` (the folder) is on a read-only file system
     kNoPermission,   ///< `path` may not be read or changed by this user (errno tells more)
     kDiskFull,       ///< no space left (ENOSPC), quota used up (EDQUOT) or file size limit (EFBIG)
+    kTooLarge,       ///< `path` holds more than the reader takes (see ReadPlainFile)
     kOther,          ///< any other system error (errno tells)
 };
 
@@ -55,10 +56,12 @@ class UniqueFd {
     int fd_ = -1;
 };
 
-/// Reads the plain file at `path` whole into `bytes`. A missing file sets `missing` and is no
-/// failure; a folder, a device or an unreadable file is, so that a write never replaces something
-/// it could not read. Never blocks on a FIFO or a device.
-FileResult ReadPlainFile(const std::string& path, std::string& bytes, bool& missing);
+/// Reads the plain file at `path` into `bytes`, as far as `limit` bytes; `cut` (when given) tells
+/// whether the file holds more. A missing file sets `missing` and is no failure; a folder, a FIFO,
+/// a device or an unreadable file is, so that a write never replaces something it could not
+/// read. Never blocks: a FIFO or a device is not even read.
+FileResult ReadPlainFile(const std::string& path, std::string& bytes, bool& missing,
+                         std::size_t limit, bool* cut = nullptr);
 
 /// Creates `folder` and its missing parents with mode 0700 (set explicitly, whatever the umask).
 /// A part of the path that is there already is left as it is.

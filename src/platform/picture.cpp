@@ -1,7 +1,12 @@
 #include "platform/picture.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImageReader>
 #include <algorithm>
+#include <string>
+
+#include "platform/files.h"
 
 namespace platform {
 
@@ -25,10 +30,26 @@ class AllocationCap {
     int old_;
 };
 
+// The file's bytes, read without blocking and only from a plain file: a FIFO or a device named
+// like an icon must not hang the start. Nothing for a missing, unreadable or oversized file.
+std::optional<QByteArray> ReadPictureFile(const QString& path) {
+    std::string bytes;
+    bool missing = false;
+    bool cut = false;
+    const FileResult read =
+        ReadPlainFile(path.toLocal8Bit().toStdString(), bytes, missing, kMaxPictureFileBytes, &cut);
+    if (!read.ok() || missing || cut) return std::nullopt;
+    return QByteArray::fromStdString(bytes);
+}
+
 std::optional<QImage> LoadCapped(const QString& path, qint64 maxPixels) {
     QString native = path;
     native.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QImageReader reader(native);
+    std::optional<QByteArray> bytes = ReadPictureFile(native);
+    if (!bytes) return std::nullopt;
+    QBuffer file(&*bytes);
+    file.open(QIODevice::ReadOnly);
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     // The header's size costs nothing to read; a picture too large is refused before decoding.
     if (const QSize size = reader.size();

@@ -153,7 +153,9 @@ std::optional<Profile> Load(std::string_view file) {
     if (path.empty()) return std::nullopt;
     std::string bytes;
     bool missing = false;
-    if (!ReadPlainFile(path, bytes, missing).ok() || missing) return std::nullopt;
+    if (!ReadPlainFile(path, bytes, missing, kMaxProfileBytes).ok() || missing) {
+        return std::nullopt;
+    }
     return Parse(bytes);
 }
 
@@ -278,9 +280,12 @@ ProfileWriteResult WritePrivateProfileStrings(std::string_view section,
 
     std::string bytes;
     bool missing = false;
-    ProfileWriteResult read = ReadPlainFile(path, bytes, missing);
+    bool cut = false;
+    ProfileWriteResult read = ReadPlainFile(path, bytes, missing, kMaxProfileBytes, &cut);
     if (read.error == FileError::kNotAFolder) read.path = FirstNonFolder(path);
     if (!read.ok()) return read;
+    // Written back, a file read only in part would lose the rest.
+    if (cut) return {FileError::kTooLarge, EFBIG, path};
     if (missing) {
         if (ProfileWriteResult made = MakeFolders(FolderOf(path)); !made.ok()) return made;
     }

@@ -22,6 +22,10 @@ namespace platform {
 /// Returns the empty text when the Windows directory is unknown.
 std::string ProfilePath(std::string_view file);
 
+/// The most of a profile file that is read: settings files are a few hundred bytes on every
+/// desktop that has them, so a larger file is read as far as this, and never written.
+inline constexpr std::size_t kMaxProfileBytes = 1 << 20;
+
 /// Copies the value of `key` in `section` of `file` into `out`, or `defaultText` without its
 /// trailing blanks when the key (or the section, or the file) is missing. At most `size` - 1
 /// characters (code points) are copied. Returns the number of characters copied. Never creates

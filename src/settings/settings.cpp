@@ -67,6 +67,8 @@ std::string Reason(const platform::ProfileWriteResult& r) {
             if (r.errnum == EDQUOT) return "the disk quota is used up.";
             if (r.errnum == EFBIG) return "the file would be larger than the file size limit.";
             return "the disk is full.";
+        case ProfileWriteError::kTooLarge:
+            return r.path + " is larger than any settings file (over 1 MiB); it is left as it is.";
         case ProfileWriteError::kOther:
             break;
     }

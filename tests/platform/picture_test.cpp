@@ -3,6 +3,7 @@
 #include "platform/picture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -69,8 +70,10 @@ TEST(Pictures, LoadFromIconFilesOrReportFailure) {
     EXPECT_EQ(loaded->size(), QSize(32, 32));
     EXPECT_EQ(loaded->pixelColor(5, 6), QColor(255, 0, 0));
     EXPECT_EQ(loaded->pixelColor(0, 0).alpha(), 0);
-    for (const QString& path :
-         {dir.filePath("broken.ico"), dir.filePath("missing.ico"), dir.path()}) {
+    // A FIFO or a device named like an icon is never read, so it cannot hang the start.
+    ASSERT_EQ(::mkfifo(dir.filePath("fifo.ico").toLocal8Bit().constData(), 0600), 0);
+    for (const QString& path : {dir.filePath("broken.ico"), dir.filePath("missing.ico"), dir.path(),
+                                dir.filePath("fifo.ico"), QStringLiteral("/dev/zero")}) {
         EXPECT_FALSE(platform::LoadPicture(path).has_value()) << path.toStdString();
         EXPECT_FALSE(platform::LoadPicture(path, 64).has_value()) << path.toStdString();
     }

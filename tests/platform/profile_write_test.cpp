@@ -292,6 +292,39 @@ TEST_F(ProfileTest, FailsWhereTheFileCannotBeAndSaysWhy) {
     EXPECT_EQ(write("CONTROL.INI").error, ProfileWriteError::kNoFolderKnown);
 }
 
+TEST_F(ProfileTest, FifosAndDevicesAreNoFileAndNeverWaitedFor) {
+    using platform::ProfileWriteError;
+    ASSERT_EQ(::mkfifo(PathOf().c_str(), 0600), 0);
+    std::string out;
+    platform::GetPrivateProfileString("S", "k", "default", out, 128, "CONTROL.INI");
+    EXPECT_EQ(out, "default");
+    EXPECT_EQ(platform::WritePrivateProfileStrings("S", {{"k", "v"}}, "CONTROL.INI").error,
+              ProfileWriteError::kNotAFile);
+    ::unlink(PathOf().c_str());
+    ASSERT_EQ(::symlink("/dev/zero", PathOf().c_str()), 0);
+    platform::GetPrivateProfileString("S", "k", "default", out, 128, "CONTROL.INI");
+    EXPECT_EQ(out, "default");
+    EXPECT_EQ(platform::WritePrivateProfileStrings("S", {{"k", "v"}}, "CONTROL.INI").error,
+              ProfileWriteError::kNotAFile);
+    EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ") << "a failed write leaves the folder as it was";
+}
+
+TEST_F(ProfileTest, AHugeFileIsReadAsFarAsTheBoundAndNeverWritten) {
+    // Keys in the first MiB read as usual; past it nothing is read, and a write, which would have
+    // to drop the rest, is refused with the file left as it was.
+    std::string huge = "[S]\nk=near\n" + std::string(platform::kMaxProfileBytes, ';') + "\nfar=x\n";
+    Put(huge);
+    std::string out;
+    platform::GetPrivateProfileString("S", "k", "", out, 128, "CONTROL.INI");
+    EXPECT_EQ(out, "near");
+    platform::GetPrivateProfileString("S", "far", "none", out, 128, "CONTROL.INI");
+    EXPECT_EQ(out, "none");
+    const auto result = platform::WritePrivateProfileStrings("S", {{"k", "v"}}, "CONTROL.INI");
+    EXPECT_EQ(result.error, platform::ProfileWriteError::kTooLarge);
+    EXPECT_EQ(test_support::ReadBytes(PathOf()), huge);
+    EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ");
+}
+
 TEST_F(ProfileTest, AWriteCutShortLeavesTheOldFileAndNoTemporaryFile) {
     // A file size limit makes the write of the new file fail part way, as a full disk would,
     // and it does so for root too.
