@@ -57,6 +57,8 @@ bool ChooseWindowSystem(std::string& why) {
 
 bool IsXwayland() { return x11::IsXwayland(); }
 
+bool CanPaintScreens(std::string& why) { return x11::CanPaintScreens(why); }
+
 void PaintBlackByServer(QWindow* window) {
     if (window && x11::Active()) x11::PaintBlackByServer(window);
 }

@@ -36,6 +36,10 @@ bool ChooseWindowSystem(std::string& why);
 /// there is no lock.
 bool IsXwayland();
 
+/// Once the application exists: true when its windows can be painted on every screen (true
+/// colour of 15 bits or more); else false, with `why`, one sentence naming the reason.
+bool CanPaintScreens(std::string& why);
+
 // ---- Windows that the server paints and moves ---------------------------------------------------
 
 /// Makes the window system paint `window`'s background black, so the program never paints it and

@@ -156,6 +156,12 @@ int Main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("corvanta"));
+    // An 8-bit screen crashes Qt's painting of a text box: a protected run must never start there,
+    // nor any other, before anything is read, taken or shown.
+    if (!platform::CanPaintScreens(why)) {
+        std::fprintf(stderr, "corvanta: %s\n", why.c_str());
+        return 1;
+    }
     platform::Desktop desktop;
     // SIGTERM (how a screen-saver host stops its module), SIGINT and SIGHUP end the event loop
     // with status 0, so the usual ending runs: the cursor is restored and the lock released.

@@ -41,6 +41,31 @@ bool IsXwayland() {
     return reply && reply->present;
 }
 
+bool CanPaintScreens(std::string& why) {
+    xcb_connection_t* conn = Connection();
+    if (!conn) return true;
+    int number = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(conn)); it.rem;
+         xcb_screen_next(&it), ++number) {
+        // Qt draws with the screen's own (root) visual.
+        bool trueColour = false;
+        for (auto d = xcb_screen_allowed_depths_iterator(it.data); d.rem; xcb_depth_next(&d)) {
+            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+                if (v.data->visual_id == it.data->root_visual) {
+                    trueColour = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR;
+                }
+            }
+        }
+        if (!trueColour || it.data->root_depth < 15) {
+            why = "screen " + std::to_string(number) + " of the X server is not true colour of " +
+                  "15 bits or more (it is " + std::to_string(it.data->root_depth) +
+                  "-bit), and the saver cannot be drawn there.";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool AllSucceeded(xcb_connection_t* conn, const std::vector<xcb_void_cookie_t>& sent) {
     bool ok = true;
     for (const xcb_void_cookie_t cookie : sent) {

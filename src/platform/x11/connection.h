@@ -25,4 +25,9 @@ bool CanConnect(std::string& why);
 /// True when the application's X server is Xwayland (it has the XWAYLAND extension).
 bool IsXwayland();
 
+/// True when every screen of the application's X server is true colour of at least 15 bits (its
+/// root visual, which Qt draws with), as the program's painting needs; else false, with why as the
+/// end of a sentence.
+bool CanPaintScreens(std::string& why);
+
 }  // namespace platform::x11
