@@ -1,6 +1,7 @@
 #include "platform/signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
@@ -30,7 +31,19 @@ extern "C" void OnSignal(int signal) {
     errno = savedErrno;
 }
 
+sigset_t StopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kSignals) sigaddset(&set, s);
+    return set;
+}
+
 }  // namespace
+
+void HoldStopSignals() {
+    const sigset_t set = StopSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 struct SignalWatcher::Saved {
     std::array<struct sigaction, kSignals.size()> actions{};
@@ -56,6 +69,9 @@ SignalWatcher::SignalWatcher(Callback callback)
         ::sigaction(kSignals[i], &action, &saved_->actions[i]);
     }
     watching_ = true;
+    // Signals held back since the start arrive now, through the handler.
+    const sigset_t set = StopSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 SignalWatcher::~SignalWatcher() {

@@ -16,6 +16,11 @@ namespace platform {
 /// Needs the application object to exist, and must be gone before it is. One watcher at a
 /// time: a second one made while the first lives takes the signals over until it is gone. On
 /// destruction the signals' earlier actions come back; numbers not yet delivered are dropped.
+/// Holds SIGTERM, SIGINT and SIGHUP back, so that one that arrives before a SignalWatcher exists
+/// waits for it rather than ending the process: call it first thing in the program, before any
+/// thread is started. The watcher takes the held signals when it is made.
+void HoldStopSignals();
+
 class SignalWatcher {
   public:
     using Callback = std::function<void(int signal)>;

@@ -1,5 +1,12 @@
 // Corvanta, a yacht-race screen saver. "corvanta /c" opens its setup dialog; any other command
 // line runs the saver, full screen or in a host's window (see saver/command_line.h).
+#include "platform/signals.h"
 #include "saver/startup.h"
+
+namespace {
+// The stop signals are held back from the program's first moment, before main() and before any
+// thread: one that comes while the program starts waits for the watcher that ends a run cleanly.
+[[maybe_unused]] const bool kStopSignalsHeld = (platform::HoldStopSignals(), true);
+}  // namespace
 
 int main(int argc, char** argv) { return saver::Main(argc, argv); }

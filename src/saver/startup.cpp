@@ -124,6 +124,8 @@ int SaverRun::ExecInHost(QApplication& app, WId host) {
 }
 
 int Main(int argc, char** argv) {
+    // First of all: a stop signal from now on waits for the watcher, which ends the run cleanly.
+    platform::HoldStopSignals();
     // The arguments are the user's alone: read here, and none of them handed to Qt, so that
     // "-display", "-platform" or "-reverse" mean to Qt nothing at all. The display is $DISPLAY.
     QStringList arguments;
@@ -164,7 +166,8 @@ int Main(int argc, char** argv) {
     }
     platform::Desktop desktop;
     // SIGTERM (how a screen-saver host stops its module), SIGINT and SIGHUP end the event loop
-    // with status 0, so the usual ending runs: the cursor is restored and the lock released.
+    // with status 0, so the usual ending runs: the cursor is restored and the lock released. One
+    // that came before this, even before the application existed, is delivered now.
     platform::SignalWatcher stopSignals([](int) { QCoreApplication::exit(0); });
 
     race::Mt64Random random;  // the program's one random source, seeded from the clock

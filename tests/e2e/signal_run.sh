@@ -41,6 +41,28 @@ stop_with TERM "$lock"
 start_saver "$bin"
 stop_with INT "$lock"
 
+# A stop signal in the first moments of a start, as soon as the program holds the stop signals
+# (before main(), before Qt and the watcher exist), ends it cleanly too: status 0, never the
+# shell's 143 of a process killed by SIGTERM. (Before that, the loader is still mapping the
+# libraries: nothing of the program runs yet.)
+# held PID: SIGHUP, SIGINT and SIGTERM (bits 0, 1 and 14) are blocked, or already caught.
+held() {
+  local blocked caught
+  blocked=$(awk '/^SigBlk:/ {print $2}' "/proc/$1/status" 2>/dev/null) || return 1
+  caught=$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null) || return 1
+  (((16#${blocked:-0} & 16387) == 16387 || (16#${caught:-0} & 16387) == 16387))
+}
+for _ in 1 2 3 4 5 6 7 8; do
+  "$bin" >/dev/null 2>&1 &
+  early=$!
+  end=$((SECONDS + 5))
+  until held "$early"; do ((SECONDS < end)) || fail "the program never held the stop signals"; done
+  kill -TERM "$early" 2>/dev/null || true
+  status=0
+  wait "$early" || status=$?
+  ((status == 0)) || fail "SIGTERM right after the start: exit status $status"
+done
+
 # Without a runtime folder the lock lives in the settings folder's own run folder.
 lock=$CORVANTA_WINDIR/run/corvanta.lock
 start_saver env -u XDG_RUNTIME_DIR "$bin"

@@ -55,4 +55,13 @@ TEST(SignalWatcher, ALaterWatcherTakesOverUntilItIsGone) {
     EXPECT_EQ(second, std::vector<int>{SIGHUP});
 }
 
+TEST(SignalWatcher, ASignalHeldBackBeforeTheWatcherReachesItOnceItIsMade) {
+    platform::HoldStopSignals();
+    std::raise(SIGTERM);  // held: the process goes on
+    std::vector<int> received;
+    platform::SignalWatcher watcher([&](int signal) { received.push_back(signal); });
+    ProcessEventsUntil([&] { return !received.empty(); });
+    EXPECT_EQ(received, std::vector<int>{SIGTERM});
+}
+
 }  // namespace
