@@ -93,6 +93,10 @@ void MapAgain(QWindow* window) {
     if (OnX11Window(window)) x11::MapAgain(window);
 }
 
+void PutBackOnDesktop(QWindow* window) {
+    if (OnX11Window(window)) x11::PutBackOnRoot(window);
+}
+
 bool GrabInput(QWindow* window) { return window && x11::Active() && x11::GrabInput(window); }
 
 void ReleaseInput() {

@@ -75,6 +75,10 @@ void SetVisibleRect(QWindow* window, QRect visible);
 /// as it is. Without a back end, nothing.
 void MapAgain(QWindow* window);
 
+/// Puts the top-level `window` back into the desktop's own window at its place, after another
+/// program took it into a window of its own (where it could hide it). Without a back end, nothing.
+void PutBackOnDesktop(QWindow* window);
+
 // ---- Input and stacking
 // ---------------------------------------------------------------------------
 
@@ -115,6 +119,7 @@ enum class TopLevelChange {
     Unmapped,    ///< hidden (by its owner, or by another program)
     Configured,  ///< moved, resized, or given another place in the stack
     Destroyed,   ///< gone
+    Reparented,  ///< taken out of the desktop's own window into another program's window
 };
 
 /// What a watch of the top-level windows tells, on the Qt thread, as events arrive.

@@ -106,10 +106,19 @@ void ScreenHolder::WatchTheDesktop() {
         const bool ours = SurfaceWithId(window) != nullptr;
         switch (change) {
             case platform::TopLevelChange::Unmapped:
-                if (ours) unmapped_.push_back(window);
+                if (ours) Note(unmapped_, window);
                 break;
             case platform::TopLevelChange::Destroyed:
-                if (ours) destroyed_.push_back(window);
+                if (ours) Note(destroyed_, window);
+                break;
+            case platform::TopLevelChange::Reparented:
+                // Taken into another program's window, ours could be hidden or destroyed with
+                // it: it goes back at once. Another program's window is a window manager's frame.
+                if (ours) {
+                    Note(reparented_, window);
+                } else {
+                    OtherWindowChanged(window, false, 0);
+                }
                 break;
             case platform::TopLevelChange::Mapped:
             case platform::TopLevelChange::Configured:
@@ -200,6 +209,10 @@ void ScreenHolder::Restore(SaverSurface& window) {
         grabbed_ = false;
         return;
     }
+    if (take(reparented_)) {
+        platform::PutBackOnDesktop(&window);
+        grabbed_ = false;
+    }
     if (take(unmapped_)) {
         platform::MapAgain(&window);
         grabbed_ = false;
@@ -235,6 +248,12 @@ void ScreenHolder::OtherWindowChanged(WId window, bool mapped, WId below) {
     if (mapped || std::find(ids.begin(), ids.end(), below) != ids.end()) {
         platform::StackOnTop(ids);
     }
+}
+
+// Each of our windows once in a list of what happened to it: a window reports its own end as its
+// parent does.
+void ScreenHolder::Note(std::vector<WId>& list, WId window) {
+    if (std::find(list.begin(), list.end(), window) == list.end()) list.push_back(window);
 }
 
 SaverSurface* ScreenHolder::SurfaceWithId(WId id) const {

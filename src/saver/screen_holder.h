@@ -92,6 +92,7 @@ class ScreenHolder : public QObject {
     void RaiseOurWindows();
     void OtherWindowChanged(WId window, bool mapped, WId below);
     std::vector<WId> OurStack() const;
+    static void Note(std::vector<WId>& list, WId window);
     SaverSurface* SurfaceWithId(WId id) const;
 
     SaverSurface& surface_;
@@ -103,7 +104,8 @@ class ScreenHolder : public QObject {
     int grabTries_ = 0;
     QTimer grabRetry_;
     bool holdPending_ = false;
-    std::vector<WId> unmapped_, destroyed_;  ///< our windows that someone hid or destroyed
+    /// Our windows that someone hid, destroyed or took out of the desktop's own window.
+    std::vector<WId> unmapped_, destroyed_, reparented_;
     std::unique_ptr<platform::Watch> watch_;
     std::unique_ptr<QWindow> hostWindow_;  ///< the host's window, as Qt knows a foreign one
     std::unique_ptr<platform::Watch> hostWatch_;

@@ -27,6 +27,8 @@ override           openbox                  yes
 raiser             none                     yes
 screen-added       none                     yes
 stop-cont          none                     yes
+reparent-destroy   none                     yes
+reparent-hide      openbox                  yes
 new-window         openbox                  no
 focus-thief        none                     no
 "
@@ -86,6 +88,12 @@ case $row in
     start_probe "$row"
     ;;
   screen-added) xrandr --setmonitor corvanta-test 640/169x720/190+640+0 none >/dev/null ;;
+  reparent-destroy | reparent-hide)
+    # What `xdotool windowreparent`, then killing the new parent's owner, does, only faster.
+    "$tools/corvanta-xhostile" "$row" "$saver" &
+    stop_at_exit $!
+    sleep 0.5
+    ;;
   stop-cont)
     kill -STOP "$CORVANTA_PID"
     sleep 1

@@ -71,6 +71,19 @@ void MapAgain(QWindow* window) {
     xcb_flush(conn);
 }
 
+void PutBackOnRoot(QWindow* window) {
+    xcb_connection_t* conn = Connection();
+    const xcb_window_t id = NativeId(conn, window);
+    if (id == XCB_NONE) return;
+    // A mapped window is unmapped and mapped again by the server around the reparent.
+    const QPoint at = window->geometry().topLeft();
+    xcb_reparent_window(conn, id, DefaultRoot(conn),
+                        static_cast<std::int16_t>(DevicePixels(window, at.x())),
+                        static_cast<std::int16_t>(DevicePixels(window, at.y())));
+    xcb_map_window(conn, id);
+    xcb_flush(conn);
+}
+
 void MoveWindow(QWindow* window, QPoint at) {
     xcb_connection_t* conn = Connection();
     const xcb_window_t id = NativeId(conn, window);

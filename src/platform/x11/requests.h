@@ -19,6 +19,8 @@ void StopExposeEvents(QWindow* window);
 void QuietChildWindow(QWindow* window, bool quiet);
 /// Maps `window` again.
 void MapAgain(QWindow* window);
+/// Reparents the top-level `window` back into the root window, at its place there.
+void PutBackOnRoot(QWindow* window);
 /// Moves `window` to `at`, logical pixels, with a configure request for its x and y alone.
 void MoveWindow(QWindow* window, QPoint at);
 /// Gives `window` the bounding shape of `visible`, logical pixels.

@@ -37,8 +37,12 @@ class TopLevelFilter : public Watch, public QAbstractNativeEventFilter {
                 break;
             }
             case XCB_UNMAP_NOTIFY: {
+                // From the root for its children; from the window itself (Qt asks each of ours
+                // for its structure events) also once another program took it out of the root.
                 const auto* e = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
-                if (IsRoot(e->event)) Tell(e->window, TopLevelChange::Unmapped);
+                if (IsRoot(e->event) || e->event == e->window) {
+                    Tell(e->window, TopLevelChange::Unmapped);
+                }
                 break;
             }
             case XCB_CONFIGURE_NOTIFY: {
@@ -48,13 +52,20 @@ class TopLevelFilter : public Watch, public QAbstractNativeEventFilter {
             }
             case XCB_DESTROY_NOTIFY: {
                 const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
-                if (IsRoot(e->event)) Tell(e->window, TopLevelChange::Destroyed);
+                if (IsRoot(e->event) || e->event == e->window) {
+                    Tell(e->window, TopLevelChange::Destroyed);
+                }
                 break;
             }
             case XCB_REPARENT_NOTIFY: {
                 // A window manager that starts takes its windows into frames: a change of stack.
+                // The handler tells its own windows, which no window manager frames, apart.
                 const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
-                if (IsRoot(e->event)) Tell(e->window, TopLevelChange::Configured);
+                if (IsRoot(e->event) && !IsRoot(e->parent)) {
+                    Tell(e->window, TopLevelChange::Reparented);
+                } else if (IsRoot(e->event)) {
+                    Tell(e->window, TopLevelChange::Configured);
+                }
                 break;
             }
             case XCB_CIRCULATE_NOTIFY: {
