@@ -120,6 +120,11 @@ std::unique_ptr<Watch> WatchTopLevelWindows(TopLevelHandlers handlers) {
     return x11::WatchTopLevelWindows(std::move(handlers));
 }
 
+std::unique_ptr<Watch> GuardWindow(QWindow* window) {
+    if (!OnX11Window(window)) return nullptr;
+    return x11::GuardWindow(window->winId());
+}
+
 ForeignWindow WatchForeignWindow(WId window, std::function<void(int, int)> resized,
                                  std::function<void()> destroyed) {
     if (!x11::Active()) {

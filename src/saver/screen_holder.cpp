@@ -80,6 +80,8 @@ void ScreenHolder::ShowFullScreen(SaverSurface& window) {
     window.create();
     platform::PaintBlackByServer(&window);
     window.showFullScreen();
+    // Each native window is guarded anew: one made again is another window.
+    guards_[&window] = platform::GuardWindow(&window);
 }
 
 // The covers take their input where the saver's own window does.
@@ -178,6 +180,7 @@ void ScreenHolder::FitToScreens() {
     std::vector<QScreen*> covered;
     for (const auto& cover : covers_) covered.push_back(cover->screen());
     if (covered != others) {
+        for (const auto& cover : covers_) guards_.erase(cover.get());
         covers_.clear();
         CoverOtherScreens();
     }

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,8 @@ class ScreenHolder : public QObject {
     /// Our windows that someone hid, destroyed or took out of the desktop's own window.
     std::vector<WId> unmapped_, destroyed_, reparented_;
     std::unique_ptr<platform::Watch> watch_;
+    /// The guard of each of our full-screen windows against changes in place.
+    std::map<const SaverSurface*, std::unique_ptr<platform::Watch>> guards_;
     std::unique_ptr<QWindow> hostWindow_;  ///< the host's window, as Qt knows a foreign one
     std::unique_ptr<platform::Watch> hostWatch_;
 };

@@ -29,6 +29,8 @@ screen-added       none                     yes
 stop-cont          none                     yes
 reparent-destroy   none                     yes
 reparent-hide      openbox                  yes
+shape              none                     yes
+child              none                     yes
 new-window         openbox                  no
 focus-thief        none                     no
 "
@@ -88,7 +90,7 @@ case $row in
     start_probe "$row"
     ;;
   screen-added) xrandr --setmonitor corvanta-test 640/169x720/190+640+0 none >/dev/null ;;
-  reparent-destroy | reparent-hide)
+  reparent-destroy | reparent-hide | shape | child)
     # What `xdotool windowreparent`, then killing the new parent's owner, does, only faster.
     "$tools/corvanta-xhostile" "$row" "$saver" &
     stop_at_exit $!

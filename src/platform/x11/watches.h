@@ -16,6 +16,9 @@ namespace platform::x11 {
 /// platform::WatchTopLevelWindows). Null without an X connection.
 std::unique_ptr<Watch> WatchTopLevelWindows(TopLevelHandlers handlers);
 
+/// Guards our own `window` (see platform::GuardWindow). Null without an X connection.
+std::unique_ptr<Watch> GuardWindow(WId window);
+
 /// Checks `window` and follows its size and its end (see platform::WatchForeignWindow).
 ForeignWindow WatchForeignWindow(WId window, std::function<void(int, int)> resized,
                                  std::function<void()> destroyed);
