@@ -42,7 +42,8 @@ void BM_ShoutTick(benchmark::State& state) {
     std::string message;
     for (auto _ : state) {
         r.ShoutTick(false, message, kW, kH);
-        benchmark::DoNotOptimize(r.Box().left);
+        int left = r.Box().left;
+        benchmark::DoNotOptimize(left);
     }
 }
 BENCHMARK(BM_ShoutTick);
