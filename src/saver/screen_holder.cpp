@@ -105,13 +105,15 @@ void ScreenHolder::WatchTheDesktop() {
     platform::TopLevelHandlers handlers;
     handlers.changed = [this](WId window, platform::TopLevelChange change, WId below) {
         if (released_) return;
-        const bool ours = SurfaceWithId(window) != nullptr;
+        // Our dialogs over the saver are held as its own windows are, but for their end, which
+        // the dialog decides.
+        const bool ours = SurfaceWithId(window) != nullptr || OurWindowOnTop(window) != nullptr;
         switch (change) {
             case platform::TopLevelChange::Unmapped:
                 if (ours) Note(unmapped_, window);
                 break;
             case platform::TopLevelChange::Destroyed:
-                if (ours) Note(destroyed_, window);
+                if (SurfaceWithId(window)) Note(destroyed_, window);
                 break;
             case platform::TopLevelChange::Reparented:
                 // Taken into another program's window, ours could be hidden or destroyed with
@@ -162,6 +164,7 @@ void ScreenHolder::HoldSoon() {
 void ScreenHolder::Hold() {
     if (released_) return;
     FitToScreens();
+    HoldOurWindowsOnTop();
     if (wantGrab_ && !grabbed_ && surface_.isVisible()) {
         grabbed_ = TakeInput();
         // Another program may hold the keyboard for a moment; try again soon, and for as long as
@@ -223,6 +226,42 @@ void ScreenHolder::Restore(SaverSurface& window) {
     if (window.geometry() != window.screen()->geometry()) {
         window.setGeometry(window.screen()->geometry());
     }
+}
+
+// Our windows over the saver (the dialogs, their message boxes and caption frames): mapped, in the
+// desktop's own window, where they were first shown, and guarded like the saver's own.
+void ScreenHolder::HoldOurWindowsOnTop() {
+    std::map<WId, QPoint> places;
+    std::map<WId, std::unique_ptr<platform::Watch>> guards;
+    for (QWindow* w : desktop_.StackingOrder()) {
+        if (SurfaceWithId(w->winId())) continue;
+        const WId id = w->winId();
+        const auto take = [id](std::vector<WId>& list) {
+            const auto it = std::find(list.begin(), list.end(), id);
+            if (it == list.end()) return false;
+            list.erase(it);
+            return true;
+        };
+        if (take(reparented_)) platform::PutBackOnDesktop(w);
+        if (take(unmapped_)) platform::MapAgain(w);
+        const auto known = places_.find(id);
+        const QPoint place = known != places_.end() ? known->second : w->position();
+        if (w->position() != place) platform::MoveWindow(w, place);
+        places[id] = place;
+        auto guard = guards_of_top_.find(id);
+        guards[id] =
+            guard != guards_of_top_.end() ? std::move(guard->second) : platform::GuardWindow(w);
+    }
+    // Windows that closed are forgotten.
+    places_ = std::move(places);
+    guards_of_top_ = std::move(guards);
+}
+
+QWindow* ScreenHolder::OurWindowOnTop(WId id) const {
+    for (QWindow* w : desktop_.StackingOrder()) {
+        if (w->winId() == id) return w;
+    }
+    return nullptr;
 }
 
 // The native ids of our windows that must stand on top, lowest first.

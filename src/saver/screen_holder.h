@@ -93,6 +93,8 @@ class ScreenHolder : public QObject {
     void RaiseOurWindows();
     void OtherWindowChanged(WId window, bool mapped, WId below);
     std::vector<WId> OurStack() const;
+    void HoldOurWindowsOnTop();
+    QWindow* OurWindowOnTop(WId id) const;
     static void Note(std::vector<WId>& list, WId window);
     SaverSurface* SurfaceWithId(WId id) const;
 
@@ -110,6 +112,9 @@ class ScreenHolder : public QObject {
     std::unique_ptr<platform::Watch> watch_;
     /// The guard of each of our full-screen windows against changes in place.
     std::map<const SaverSurface*, std::unique_ptr<platform::Watch>> guards_;
+    /// Our windows over the saver: where each was first shown, and its guard.
+    std::map<WId, QPoint> places_;
+    std::map<WId, std::unique_ptr<platform::Watch>> guards_of_top_;
     std::unique_ptr<QWindow> hostWindow_;  ///< the host's window, as Qt knows a foreign one
     std::unique_ptr<platform::Watch> hostWatch_;
 };

@@ -31,6 +31,10 @@ reparent-destroy   none                     yes
 reparent-hide      openbox                  yes
 shape              none                     yes
 child              none                     yes
+prompt-unmap       none                     yes
+prompt-move        openbox                  yes
+prompt-reparent    none                     yes
+prompt-shape       none                     yes
 new-window         openbox                  no
 focus-thief        none                     no
 "
@@ -90,6 +94,39 @@ case $row in
     start_probe "$row"
     ;;
   screen-added) xrandr --setmonitor corvanta-test 640/169x720/190+640+0 none >/dev/null ;;
+  prompt-*)
+    # The unlock prompt, attacked as the saver's own window can be: it comes back where it was,
+    # whole, and the password typed still ends the run.
+    xdotool key space
+    wait_for 5 has_window パスワード || fail "no unlock prompt after a key"
+    sleep 0.5
+    prompt=$(window_named パスワード)
+    place=$(xwininfo -id "$prompt" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+                                         /Width/{w=$2} /Height/{h=$2} END{print x, y, w, h}')
+    case $row in
+      prompt-unmap) xdotool windowunmap "$prompt" ;;
+      prompt-move) xdotool windowmove "$prompt" 3000 3000 ;;
+      prompt-reparent) "$tools/corvanta-xhostile" reparent-hide "$prompt" & stop_at_exit $! ;;
+      prompt-shape) "$tools/corvanta-xhostile" shape "$prompt" ;;
+    esac
+    sleep 0.5
+    prompt_back() {
+      xwininfo -id "$prompt" | grep -q 'Map State: IsViewable' || return 1
+      xwininfo -shape -id "$prompt" | grep -q 'No window shape defined' || return 1
+      [[ $(xwininfo -id "$prompt" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+                 /Width/{w=$2} /Height/{h=$2} END{print x, y, w, h}') == "$place" ]] || return 1
+      # shellcheck disable=SC2086  # the words of $place are the area
+      "$shot" "$E2E_TMP/prompt.png" $place || return 1
+      awk -v m="$("$shot" --mean "$E2E_TMP/prompt.png")" 'BEGIN { exit !(m > 0.5) }'
+    }
+    wait_for 3 prompt_back || fail "$row: the prompt is not back, whole, where it was"
+    "$xprobe" grabbed >/dev/null || fail "$row: another client could grab the keyboard"
+    xdotool type sail4fun
+    wait_for 5 has_window About || fail "$row: the password did not end the run"
+    wait_for 12 not_alive "$CORVANTA_PID" || fail "$row: the program did not end"
+    echo "1 passed, 0 failed"
+    exit 0
+    ;;
   reparent-destroy | reparent-hide | shape | child)
     # What `xdotool windowreparent`, then killing the new parent's owner, does, only faster.
     "$tools/corvanta-xhostile" "$row" "$saver" &
