@@ -31,7 +31,7 @@ define configure
 endef
 
 .PHONY: all deps build run setup screenshots test test-sanitize test-clang fuzz bench format \
-	format-check tidy clean install package package-check
+	format-check tidy clean install uninstall package package-check
 
 all: build
 
@@ -82,6 +82,12 @@ fuzz:
 # icon and the manual page under PREFIX (see dist/).
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@[ -n "$(DESTDIR)" ] || { . scripts/lib.sh && \
+	  refresh_desktop_caches "$(PREFIX)/share/applications" "$(PREFIX)/share/icons/hicolor"; }
+
+# Removes what the latest `make install` from $(BUILD) put there (its install manifest).
+uninstall:
+	@scripts/uninstall $(BUILD) "$(DESTDIR)"
 
 # Builds the Debian package $(BUILD)/corvanta_VERSION_ARCH.deb with CPack.
 package: build

@@ -87,3 +87,19 @@ stop_started() {
   for pid in "${STARTED_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   STARTED_PIDS=()
 }
+
+# refresh_desktop_caches FOLDER...: brings the desktop database of an applications folder, or the
+# icon cache of an icon theme's folder, up to date, where the tool for it is installed; a folder
+# that is not there is left alone.
+refresh_desktop_caches() {
+  local dir
+  for dir in "$@"; do
+    [[ -d $dir ]] || continue
+    case $dir in
+      */applications)
+        if command -v update-desktop-database >/dev/null; then update-desktop-database -q "$dir" || true; fi ;;
+      */icons/hicolor)
+        if command -v gtk-update-icon-cache >/dev/null; then gtk-update-icon-cache -q -t -f "$dir" || true; fi ;;
+    esac
+  done
+}

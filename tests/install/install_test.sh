@@ -127,5 +127,11 @@ else
   fail "corvanta.6.gz is not gzip data"
 fi
 
+# make uninstall takes away every file and link that the install put there, and nothing else.
+touch "$root/share/applications/someone-else.desktop"
+"$(dirname "$0")/../../scripts/uninstall" "$build" "$stage" >/dev/null || fail "uninstall failed"
+left=$(cd "$root" && find . \( -type f -o -type l \) -printf '%P\n' | sort)
+[[ $left == share/applications/someone-else.desktop ]] || fail "uninstall left or took: $left"
+
 (( failed == 0 )) || exit 1
-echo "install into $prefix: all files checked"
+echo "install into $prefix: all files checked, and uninstalled"
