@@ -21,25 +21,37 @@ WARNINGS_AS_ERRORS ?= $(if $(filter-out 0 false,$(CI)),ON,OFF)
 # cmake --build starts, are not.
 MAKEFLAGS += --no-print-directory
 
-# $(call configure,FOLDER,PRESET) configures FOLDER from PRESET. cmake's report goes to
-# FOLDER/configure.log and is shown only when configuring fails or warns.
+# The program alone, for make, run, install and package; and with the tests and benchmarks.
+LEAN := -DCORVANTA_TESTS=OFF -DCORVANTA_BENCH=OFF
+FULL := -DCORVANTA_TESTS=ON -DCORVANTA_BENCH=ON
+
+# $(call configure,FOLDER,PRESET,OPTIONS) configures FOLDER from PRESET with OPTIONS. cmake's
+# report goes to FOLDER/configure.log and is shown only when configuring fails or warns.
 define configure
 	@mkdir -p $(1)
-	@cmake --preset $(2) -B $(1) -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS) $(CMAKE_ARGS) \
-	  >$(1)/configure.log 2>&1 || { cat $(1)/configure.log; exit 1; }
+	@cmake --preset $(2) -B $(1) -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS) $(3) \
+	  $(CMAKE_ARGS) >$(1)/configure.log 2>&1 || { cat $(1)/configure.log; exit 1; }
 	@! grep -q '^CMake [A-Za-z ]*Warning' $(1)/configure.log || cat $(1)/configure.log
 endef
 
-.PHONY: all deps build run setup screenshots test test-sanitize test-clang fuzz bench format \
+.PHONY: all deps test-deps build build-tests run setup screenshots test test-sanitize test-clang fuzz bench format \
 	format-check tidy clean install uninstall package package-check
 
 all: build
 
+# What building and running need; test-deps adds what the tests need.
 deps:
 	@scripts/install-deps
 
+test-deps:
+	@scripts/install-deps --test
+
 build: deps
-	$(call configure,$(BUILD),default)
+	$(call configure,$(BUILD),default,$(LEAN))
+	@cmake --build $(BUILD) -j $(JOBS)
+
+build-tests: test-deps
+	$(call configure,$(BUILD),default,$(FULL))
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Runs the saver: on this display if there is one, else in a private X server with a screenshot.
@@ -51,22 +63,22 @@ setup: build
 	@$(BUILD)/corvanta /c
 
 # Remakes the README's pictures in docs/ from the real program, in private X servers.
-screenshots: build
+screenshots: test-deps build
 	@scripts/screenshots $(BUILD) docs
 
 # On a terminal ctest keeps its progress on one line; the output of a failing test is shown whole.
-test: build
+test: build-tests
 	@cd $(BUILD) && ctest --progress --output-on-failure -j $(JOBS)
 
-test-sanitize: deps
-	$(call configure,$(SAN_BUILD),sanitize)
+test-sanitize: test-deps
+	$(call configure,$(SAN_BUILD),sanitize,-DCORVANTA_TESTS=ON)
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@cd $(SAN_BUILD) && ctest --progress --output-on-failure -j $(JOBS)
 
 # The same build and tests with clang, whose warnings and code generation differ from GCC's.
-test-clang: deps
+test-clang: test-deps
 	@scripts/install-deps --clang
-	$(call configure,$(CLANG_BUILD),clang)
+	$(call configure,$(CLANG_BUILD),clang,-DCORVANTA_TESTS=ON)
 	@cmake --build $(CLANG_BUILD) -j $(JOBS)
 	@cd $(CLANG_BUILD) && ctest --progress --output-on-failure -j $(JOBS)
 
@@ -96,18 +108,18 @@ package: build
 # Builds the package, checks its control data and contents (and lintian's view, where lintian is
 # there), then installs it with apt on a fresh minimal Debian 12 in a chroot and runs it there.
 # Takes minutes and needs root and the network to Debian's mirror, so `make test` leaves it out.
-package-check: package
+package-check: test-deps package
 	@scripts/package-check $(BUILD)
 
-bench: build
+bench: build-tests
 	@scripts/install-deps --bench
 	@bench/run-all $(BUILD)
 
 # Formats every tracked .cpp and .h file with .clang-format; format-check only reports drift.
-format: deps
+format: test-deps
 	@scripts/format
 
-format-check: deps
+format-check: test-deps
 	@scripts/format --check
 
 # clang-tidy's bugprone and performance checks (.clang-tidy) over the program's own sources.
