@@ -4,8 +4,6 @@
 //   corvanta-xhostile reparent-hide WINDOW-ID      takes WINDOW into a window of its own, then
 //                                                  unmaps that window, and keeps it for 5 s
 //   corvanta-xhostile shape WINDOW-ID              gives WINDOW a tiny bounding shape
-//   corvanta-xhostile child WINDOW-ID              makes a white window of its own inside WINDOW
-//                                                  at 0,0, 300 x 300, and keeps it for 5 s
 #include <unistd.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -18,11 +16,10 @@
 int main(int argc, char** argv) {
     const char* mode = argc == 3 ? argv[1] : "";
     const bool known = std::strcmp(mode, "reparent-destroy") == 0 ||
-                       std::strcmp(mode, "reparent-hide") == 0 || std::strcmp(mode, "shape") == 0 ||
-                       std::strcmp(mode, "child") == 0;
+                       std::strcmp(mode, "reparent-hide") == 0 || std::strcmp(mode, "shape") == 0;
     if (!known) {
         std::fprintf(stderr,
-                     "usage: corvanta-xhostile reparent-destroy|reparent-hide|shape|child "
+                     "usage: corvanta-xhostile reparent-destroy|reparent-hide|shape "
                      "WINDOW-ID\n");
         return 2;
     }
@@ -36,18 +33,6 @@ int main(int argc, char** argv) {
         xcb_shape_rectangles(conn, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                              XCB_CLIP_ORDERING_UNSORTED, target, 0, 0, 1, &tiny);
         free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
-        xcb_disconnect(conn);
-        return 0;
-    }
-    if (std::strcmp(mode, "child") == 0) {
-        const xcb_window_t child = xcb_generate_id(conn);
-        const std::uint32_t white = screen->white_pixel;
-        xcb_create_window(conn, XCB_COPY_FROM_PARENT, child, target, 0, 0, 300, 300, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
-                          &white);
-        xcb_map_window(conn, child);
-        xcb_flush(conn);
-        sleep(5);
         xcb_disconnect(conn);
         return 0;
     }

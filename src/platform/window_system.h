@@ -136,10 +136,9 @@ struct TopLevelHandlers {
 /// Null without a back end.
 std::unique_ptr<Watch> WatchTopLevelWindows(TopLevelHandlers handlers);
 
-/// Guards the full-screen `window` of ours against what other programs can do to it in place:
-/// a shape they give it goes at once, and a window of theirs shown inside it is hidden at once.
-/// Lasts as long as the watch and the native window; a window made anew needs a new guard. Null
-/// without a back end.
+/// Guards the top-level `window` of ours, which has no shape, against what other programs can do
+/// to it in place: a shape they give it goes at once. Lasts as long as the watch and the native
+/// window; a window made anew needs a new guard. Null without a back end.
 std::unique_ptr<Watch> GuardWindow(QWindow* window);
 
 /// A window of another program that we draw into (a screen-saver host's), as the watch of it began.

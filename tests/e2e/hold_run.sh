@@ -30,7 +30,6 @@ stop-cont          none                     yes
 reparent-destroy   none                     yes
 reparent-hide      openbox                  yes
 shape              none                     yes
-child              none                     yes
 prompt-unmap       none                     yes
 prompt-move        openbox                  yes
 prompt-reparent    none                     yes
@@ -127,7 +126,7 @@ case $row in
     echo "1 passed, 0 failed"
     exit 0
     ;;
-  reparent-destroy | reparent-hide | shape | child)
+  reparent-destroy | reparent-hide | shape)
     # What `xdotool windowreparent`, then killing the new parent's owner, does, only faster.
     "$tools/corvanta-xhostile" "$row" "$saver" &
     stop_at_exit $!

@@ -17,6 +17,12 @@ sleep 0.5
 changed=$("$shot" --diff "$E2E_TMP/a.png" "$E2E_TMP/b.png")
 (( changed > 0 )) || fail "nothing moved between two screenshots 0.5 s apart"
 
+# The craft windows themselves move: a shout alone changes a screenshot too.
+craft_places() { xwininfo -children -id "$(window_named Corvanta)" | grep -oE ' 32x32[+-][0-9]+[+-][0-9]+'; }
+before=$(craft_places)
+sleep 1
+[[ $(craft_places) != "$before" ]] || fail "no craft window moved in a second"
+
 # xwininfo lists the children topmost first: the shout box (the one child that is not square)
 # must come before every craft window.
 top=$(xwininfo -children -id "$(window_named Corvanta)" | grep -oE ' [0-9]+x[0-9]+\+' | head -n 1)
