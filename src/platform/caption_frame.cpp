@@ -37,11 +37,13 @@ CaptionFrame* CaptionFrame::Of(const QWidget* window) {
                   : nullptr;
 }
 
-int CaptionFrame::StripHeight() const {
+QFont CaptionFrame::CaptionFont() const {
     QFont bold = font();
     bold.setBold(true);
-    return QFontMetrics(bold).height() + 6;
+    return bold;
 }
+
+int CaptionFrame::StripHeight() const { return QFontMetrics(CaptionFont()).height() + 6; }
 
 bool CaptionFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_) {
@@ -90,9 +92,7 @@ void CaptionFrame::paintEvent(QPaintEvent*) {
     p.drawLine(all.topRight() + QPoint(-1, 1), all.bottomRight() + QPoint(-1, -1));
     const QRect strip(kEdge - 1, kEdge - 1, width() - 2 * kEdge + 2, StripHeight());
     p.fillRect(strip, QColor(kCaption));
-    QFont bold = font();
-    bold.setBold(true);
-    p.setFont(bold);
+    p.setFont(CaptionFont());
     p.setPen(QColor(kCaptionText));
     p.drawText(strip.adjusted(6, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                window_->windowTitle());

@@ -26,6 +26,7 @@ class CaptionFrame : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    QFont CaptionFont() const;  ///< the caption's: the frame's font, bold
     void Follow();
     QWidget* window_;
 };

@@ -134,18 +134,20 @@ bool frmSaver::PrepareHostMode(WId host, std::string& why) {
     // The host owns input, the cursor and the lock: no input of ours ends the run, and a stored
     // protection means nothing here. The settings are only read.
     if (!holder.HoldHost(host, why)) return false;
-    surface->onKeyDown = nullptr;
-    surface->onKeyEvent = nullptr;
-    surface->onMouseDown = nullptr;
-    surface->onMouseMove = nullptr;
+    OnlyToLookAt();
     surface->onCloseRequest = nullptr;
-    surface->unsetCursor();
-    settings_.PWProtected = 0;
-    if (settings_.Message.empty()) settings_.CheckMessage = 0;
     return true;
 }
 
 void frmSaver::PrepareWindowMode() {
+    OnlyToLookAt();
+    pictures.MakeSprites(CraftSideFor(settings_.Scale), surface->devicePixelRatio());
+    holder.ShowInWindow();
+}
+
+// A run that no input of ours ends, with the cursor left alone and no lock: in a host's window
+// and in an ordinary one.
+void frmSaver::OnlyToLookAt() {
     surface->onKeyDown = nullptr;
     surface->onKeyEvent = nullptr;
     surface->onMouseDown = nullptr;
@@ -153,8 +155,6 @@ void frmSaver::PrepareWindowMode() {
     surface->unsetCursor();
     settings_.PWProtected = 0;
     if (settings_.Message.empty()) settings_.CheckMessage = 0;
-    pictures.MakeSprites(CraftSideFor(settings_.Scale), surface->devicePixelRatio());
-    holder.ShowInWindow();
 }
 
 // The race in a window of another size: the race goes on as on the screen, and everything it
@@ -166,9 +166,9 @@ void frmSaver::SetView(double view) {
     race.Scale = settings_.Scale;
     QFont font = QGuiApplication::font();
     if (view_ < 1.0) {
-        // The font's size in pixels, from its points at the 96 dots an inch of a logical pixel.
-        const double pixels =
-            font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+        // The font's size in pixels, from its points at the screen's dots an inch.
+        const double pixels = font.pixelSize() > 0 ? font.pixelSize()
+                                                   : font.pointSizeF() * platform::ScreenDpi() / 72;
         font.setPixelSize(std::max(kMinShoutPixels, static_cast<int>(std::lround(pixels * view_))));
     }
     Picture1->SetTextFont(font);

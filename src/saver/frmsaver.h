@@ -107,6 +107,7 @@ class frmSaver : public QObject {
     void ConnectTimers();
     void StartTimers();
     void StopTimers();
+    void OnlyToLookAt();
     void SetView(double view);
     void ShowCraft(int i);
     void ShowShoutIfNew();

@@ -117,12 +117,9 @@ void ScreenHolder::WatchTheDesktop() {
                 break;
             case platform::TopLevelChange::Reparented:
                 // Taken into another program's window, ours could be hidden or destroyed with
-                // it: it goes back at once. Another program's window is a window manager's frame.
-                if (ours) {
-                    Note(reparented_, window);
-                } else {
-                    OtherWindowChanged(window, false, 0);
-                }
+                // it: it goes back at once. Another program's window goes into a window
+                // manager's frame, a change of the stack that the hold below answers.
+                if (ours) Note(reparented_, window);
                 break;
             case platform::TopLevelChange::Mapped:
             case platform::TopLevelChange::Configured:
@@ -196,14 +193,8 @@ void ScreenHolder::FitToScreens() {
 // that was moved or resized is put back over its whole screen.
 void ScreenHolder::Restore(SaverSurface& window) {
     const WId id = window.winId();
-    const auto take = [id](std::vector<WId>& list) {
-        const auto it = std::find(list.begin(), list.end(), id);
-        if (it == list.end()) return false;
-        list.erase(it);
-        return true;
-    };
-    if (take(destroyed_)) {
-        take(unmapped_);
+    if (Take(destroyed_, id)) {
+        Take(unmapped_, id);
         window.destroy();
         ShowFullScreen(window);
         for (QObject* child : window.children()) {
@@ -215,11 +206,11 @@ void ScreenHolder::Restore(SaverSurface& window) {
         grabbed_ = false;
         return;
     }
-    if (take(reparented_)) {
+    if (Take(reparented_, id)) {
         platform::PutBackOnDesktop(&window);
         grabbed_ = false;
     }
-    if (take(unmapped_)) {
+    if (Take(unmapped_, id)) {
         platform::MapAgain(&window);
         grabbed_ = false;
     }
@@ -236,14 +227,8 @@ void ScreenHolder::HoldOurWindowsOnTop() {
     for (QWindow* w : desktop_.StackingOrder()) {
         if (SurfaceWithId(w->winId())) continue;
         const WId id = w->winId();
-        const auto take = [id](std::vector<WId>& list) {
-            const auto it = std::find(list.begin(), list.end(), id);
-            if (it == list.end()) return false;
-            list.erase(it);
-            return true;
-        };
-        if (take(reparented_)) platform::PutBackOnDesktop(w);
-        if (take(unmapped_)) platform::MapAgain(w);
+        if (Take(reparented_, id)) platform::PutBackOnDesktop(w);
+        if (Take(unmapped_, id)) platform::MapAgain(w);
         const auto known = places_.find(id);
         const QPoint place = known != places_.end() ? known->second : w->position();
         if (w->position() != place) platform::MoveWindow(w, place);
@@ -296,6 +281,14 @@ void ScreenHolder::OtherWindowChanged(WId window, bool mapped, WId below) {
 // parent does.
 void ScreenHolder::Note(std::vector<WId>& list, WId window) {
     if (std::find(list.begin(), list.end(), window) == list.end()) list.push_back(window);
+}
+
+// Takes `window` out of `list`; true when it was there.
+bool ScreenHolder::Take(std::vector<WId>& list, WId window) {
+    const auto it = std::find(list.begin(), list.end(), window);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
 }
 
 SaverSurface* ScreenHolder::SurfaceWithId(WId id) const {

@@ -96,6 +96,7 @@ class ScreenHolder : public QObject {
     void HoldOurWindowsOnTop();
     QWindow* OurWindowOnTop(WId id) const;
     static void Note(std::vector<WId>& list, WId window);
+    static bool Take(std::vector<WId>& list, WId window);
     SaverSurface* SurfaceWithId(WId id) const;
 
     SaverSurface& surface_;

@@ -124,8 +124,6 @@ int SaverRun::ExecInHost(QApplication& app, WId host) {
 }
 
 int Main(int argc, char** argv) {
-    // First of all: a stop signal from now on waits for the watcher, which ends the run cleanly.
-    platform::HoldStopSignals();
     // The arguments are the user's alone: read here, and none of them handed to Qt, so that
     // "-display", "-platform" or "-reverse" mean to Qt nothing at all. The display is $DISPLAY.
     QStringList arguments;
