@@ -28,6 +28,8 @@ start_xvfb() {
   chmod 700 "$XVFB_RUNTIME"
   export XDG_RUNTIME_DIR=$XVFB_RUNTIME
   export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/corvanta-no-bus
+  # A private X session, whatever session this script was started from.
+  unset WAYLAND_DISPLAY XDG_SESSION_TYPE
   export QT_QPA_PLATFORM=xcb
   trap stop_xvfb EXIT
 }

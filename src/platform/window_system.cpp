@@ -55,7 +55,10 @@ bool ChooseWindowSystem(std::string& why) {
     return true;
 }
 
-bool IsXwayland() { return x11::IsXwayland(); }
+bool InWaylandSession() {
+    return !qgetenv("WAYLAND_DISPLAY").isEmpty() || qgetenv("XDG_SESSION_TYPE") == "wayland" ||
+           x11::IsXwayland();
+}
 
 bool CanPaintScreens(std::string& why) { return x11::CanPaintScreens(why); }
 

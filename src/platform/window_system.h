@@ -32,9 +32,11 @@ namespace platform {
 /// false, with `why`: one sentence naming the reason.
 bool ChooseWindowSystem(std::string& why);
 
-/// True when the X server is Xwayland, where an X11 grab holds no Wayland program: a lock taken
-/// there is no lock.
-bool IsXwayland();
+/// True when the program runs in a Wayland session, where an X11 grab holds no Wayland program,
+/// so a lock taken there is no lock: the session says so (WAYLAND_DISPLAY, or XDG_SESSION_TYPE
+/// "wayland"), or the X server names itself Xwayland (its XWAYLAND extension, which Xwayland has
+/// from version 23.1 on; Debian 12's has none, so the session's word is needed too).
+bool InWaylandSession();
 
 /// Once the application exists: true when its windows can be painted on every screen (true
 /// colour of 15 bits or more); else false, with `why`, one sentence naming the reason.

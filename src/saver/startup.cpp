@@ -180,10 +180,11 @@ int Main(int argc, char** argv) {
         case Outcome::Setup:
             return RunSetup(app, settings, desktop);
         case Outcome::Saver: {
-            if (settings.PWProtected != 0 && platform::IsXwayland()) {
+            if (settings.PWProtected != 0 && platform::InWaylandSession()) {
                 std::fputs(
-                    "corvanta: this X server is Xwayland, where an X11 grab holds no Wayland "
-                    "program, so a password-protected run would be no lock; not starting.\n",
+                    "corvanta: this is a Wayland session (its X server is Xwayland), where an X11 "
+                    "grab holds no Wayland program, so a password-protected run would be no lock; "
+                    "not starting.\n",
                     stderr);
                 return 1;
             }

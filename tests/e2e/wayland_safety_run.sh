@@ -2,8 +2,8 @@
 # Never invisible on a Wayland session: with DISPLAY set the program uses X11, whatever the
 # session asks of Qt; with no X display it ends with one line naming the reason, status 1; and on
 # an X server that is Xwayland (here a stand-in preloaded into the program, which makes the server
-# answer that it has the XWAYLAND extension) a protected run is refused with a true sentence,
-# while an unprotected one runs.
+# answer that it has the XWAYLAND extension), or in a session that says it is a Wayland one, a
+# protected run is refused with a true sentence, while an unprotected one runs.
 # usage: wayland_safety_run.sh CORVANTA CORVANTA-SHOT
 set -euo pipefail
 bin=${1:?usage: wayland_safety_run.sh CORVANTA CORVANTA-SHOT}
@@ -48,5 +48,8 @@ runs env WAYLAND_DISPLAY=wayland-0 QT_QPA_PLATFORM=wayland XDG_SESSION_TYPE=wayl
 # Xwayland: a protected run is no lock there, and is refused; an unprotected one runs.
 runs env LD_PRELOAD="$standin" "$bin"
 "$(dirname "$2")/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
-refused 1 "Xwayland, where an X11 grab holds no Wayland program" env LD_PRELOAD="$standin" "$bin"
+refused 1 "where an X11 grab holds no Wayland program" env LD_PRELOAD="$standin" "$bin"
+# An older Xwayland (Debian 12's) has no XWAYLAND extension: the session's own word is taken too.
+refused 1 "where an X11 grab holds no Wayland program" env WAYLAND_DISPLAY=wayland-0 "$bin"
+refused 1 "where an X11 grab holds no Wayland program" env XDG_SESSION_TYPE=wayland "$bin"
 echo "1 passed, 0 failed"
