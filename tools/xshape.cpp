@@ -149,19 +149,21 @@ std::optional<xcb_window_t> ParseWindow(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<xcb_window_t> window = argc == 3 ? ParseWindow(argv[2]) : std::nullopt;
+    const std::optional<xcb_window_t> parsed = argc == 3 ? ParseWindow(argv[2]) : std::nullopt;
     const std::string mode = argc == 3 ? argv[1] : "";
-    if (!window || (mode != "shapes" && mode != "pointer")) {
+    if (!parsed || (mode != "shapes" && mode != "pointer")) {
         std::fprintf(stderr, "usage: corvanta-xshape shapes|pointer WINDOW\n");
         return 2;
     }
+    // A plain value from here on: GCC 14 cannot follow the optional's check into the calls.
+    const xcb_window_t window = *parsed;
     int screenNumber = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(c)) return 2;
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&it);
     const int result =
-        mode == "shapes" ? Shapes(c, *window, it.data->root) : Pointer(c, *window, it.data);
+        mode == "shapes" ? Shapes(c, window, it.data->root) : Pointer(c, window, it.data);
     xcb_disconnect(c);
     return result;
 }
