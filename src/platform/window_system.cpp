@@ -100,10 +100,9 @@ void PutBackOnDesktop(QWindow* window) {
     if (OnX11Window(window)) x11::PutBackOnRoot(window);
 }
 
-bool GrabInput(QWindow* window) { return window && x11::Active() && x11::GrabInput(window); }
-
-void ReleaseInput() {
-    if (x11::Active()) x11::ReleaseInput();
+std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver) {
+    if (!receiver || !x11::Active()) return nullptr;
+    return x11::GrabInput(std::move(receiver));
 }
 
 bool KeepAboveAll(const std::vector<WId>& lowestFirst) {

@@ -84,14 +84,16 @@ void PutBackOnDesktop(QWindow* window);
 // ---- Input and stacking
 // ---------------------------------------------------------------------------
 
-/// Takes the keyboard and the pointer for the program: other programs get no key or mouse events
-/// until ReleaseInput. Events for the program's own windows (its dialogs, message boxes) are
-/// delivered to them as usual, so a prompt stays usable. `window` must be mapped. Returns false
-/// when either cannot be had (nothing is then held); always false without a back end.
-bool GrabInput(QWindow* window);
+class Watch;
 
-/// Gives the keyboard and the pointer back.
-void ReleaseInput();
+/// Takes the keyboard and the pointer for the program: other programs get no key or mouse events
+/// for as long as the object that comes back lives. Events for the program's own windows (its
+/// dialogs, message boxes) are delivered to them as usual, so a prompt stays usable; keys and
+/// clicks that no window of ours would get (another program took the focus, or put a window over
+/// ours) go to the window that `receiver` names at that moment. The grab does not depend on any
+/// window of ours: one hidden or destroyed by another program takes nothing with it. Null when
+/// either cannot be had (nothing is then held); always null without a back end.
+std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver);
 
 /// Puts the top-level windows `lowestFirst` above every other mapped window of their screen, in
 /// this order (the last one topmost), but only when they are not so already. Windows of the list
@@ -109,7 +111,7 @@ WId RootWindow();
 // ---- Watches
 // --------------------------------------------------------------------------------------
 
-/// Something the window system reports for as long as this object lives.
+/// Something the window system reports, or holds, for as long as this object lives.
 class Watch {
   public:
     virtual ~Watch() = default;
@@ -139,8 +141,9 @@ struct TopLevelHandlers {
 std::unique_ptr<Watch> WatchTopLevelWindows(TopLevelHandlers handlers);
 
 /// Guards the top-level `window` of ours, which has no shape, against what other programs can do
-/// to it in place: a shape they give it goes at once. Lasts as long as the watch and the native
-/// window; a window made anew needs a new guard. Null without a back end.
+/// to it in place: a shape they give it goes at once, and a window of theirs shown inside it is
+/// hidden again at once (the program's own child windows are left alone). Lasts as long as the
+/// watch and the native window; a window made anew needs a new guard. Null without a back end.
 std::unique_ptr<Watch> GuardWindow(QWindow* window);
 
 /// A window of another program that we draw into (a screen-saver host's), as the watch of it began.

@@ -24,15 +24,16 @@ void MakeTopmost(platform::Desktop& desktop, QWindow* window) {
 
 ScreenHolder::ScreenHolder(SaverSurface& surface, platform::Desktop& desktop)
     : surface_(surface), desktop_(desktop) {
-    TakeInput = [this] { return platform::GrabInput(&surface_); };
+    TakeInput = [this] {
+        if (!grab_) grab_ = platform::GrabInput([this] { return InputWindow(); });
+        return grab_ != nullptr;
+    };
     grabRetry_.setSingleShot(true);
     connect(&grabRetry_, &QTimer::timeout, this, &ScreenHolder::LockInput);
 }
 
 ScreenHolder::~ScreenHolder() {
-    // Also when the run ended some other way (a signal): give back what it took. The saver's
-    // window may be gone already, so it is not touched here.
-    if (!released_ && grabbed_) platform::ReleaseInput();
+    // Also when the run ended some other way (a signal), grab_ gives back what it took.
     desktop_.SetTopmostObserver({});
 }
 
@@ -71,7 +72,7 @@ void ScreenHolder::LockInput() {
 void ScreenHolder::Release() {
     if (released_) return;
     released_ = true;
-    if (grabbed_) platform::ReleaseInput();
+    grab_.reset();
 }
 
 void ScreenHolder::ShowFullScreen(SaverSurface& window) {
@@ -113,7 +114,7 @@ void ScreenHolder::WatchTheDesktop() {
                 if (ours) Note(unmapped_, window);
                 break;
             case platform::TopLevelChange::Destroyed:
-                if (SurfaceWithId(window)) Note(destroyed_, window);
+                if (ours) Note(destroyed_, window);
                 break;
             case platform::TopLevelChange::Reparented:
                 // Taken into another program's window, ours could be hidden or destroyed with
@@ -131,6 +132,7 @@ void ScreenHolder::WatchTheDesktop() {
     };
     handlers.grabLost = [this] {
         if (released_) return;
+        grab_.reset();
         grabbed_ = false;
         HoldSoon();
     };
@@ -203,34 +205,36 @@ void ScreenHolder::Restore(SaverSurface& window) {
                 w->setVisible(true);
             }
         }
-        grabbed_ = false;
         return;
     }
-    if (Take(reparented_, id)) {
-        platform::PutBackOnDesktop(&window);
-        grabbed_ = false;
-    }
-    if (Take(unmapped_, id)) {
-        platform::MapAgain(&window);
-        grabbed_ = false;
-    }
+    // The grab is on the desktop's own window: none of this took it away.
+    if (Take(reparented_, id)) platform::PutBackOnDesktop(&window);
+    if (Take(unmapped_, id)) platform::MapAgain(&window);
     if (window.geometry() != window.screen()->geometry()) {
         window.setGeometry(window.screen()->geometry());
     }
 }
 
-// Our windows over the saver (the dialogs, their message boxes and caption frames): mapped, in the
-// desktop's own window, where they were first shown, and guarded like the saver's own.
+// Our windows over the saver (the dialogs, their message boxes and caption frames): there, mapped,
+// in the desktop's own window, where they were first shown, and guarded like the saver's own.
 void ScreenHolder::HoldOurWindowsOnTop() {
     std::map<WId, QPoint> places;
     std::map<WId, std::unique_ptr<platform::Watch>> guards;
     for (QWindow* w : desktop_.StackingOrder()) {
         if (SurfaceWithId(w->winId())) continue;
-        const WId id = w->winId();
-        if (Take(reparented_, id)) platform::PutBackOnDesktop(w);
-        if (Take(unmapped_, id)) platform::MapAgain(w);
+        WId id = w->winId();
         const auto known = places_.find(id);
         const QPoint place = known != places_.end() ? known->second : w->position();
+        if (Take(destroyed_, id)) {
+            // Made anew, as another window, where the first one stood.
+            Take(unmapped_, id);
+            Take(reparented_, id);
+            w->destroy();
+            w->setVisible(true);
+            id = w->winId();
+        }
+        if (Take(reparented_, id)) platform::PutBackOnDesktop(w);
+        if (Take(unmapped_, id)) platform::MapAgain(w);
         if (w->position() != place) platform::MoveWindow(w, place);
         places[id] = place;
         auto guard = guards_of_top_.find(id);
@@ -240,6 +244,15 @@ void ScreenHolder::HoldOurWindowsOnTop() {
     // Windows that closed are forgotten.
     places_ = std::move(places);
     guards_of_top_ = std::move(guards);
+}
+
+// The window of ours that takes the keys: the topmost dialog over the saver, or the saver.
+QWindow* ScreenHolder::InputWindow() const {
+    const std::vector<QWindow*> order = desktop_.StackingOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (!((*it)->flags() & Qt::WindowDoesNotAcceptFocus)) return *it;
+    }
+    return &surface_;
 }
 
 QWindow* ScreenHolder::OurWindowOnTop(WId id) const {

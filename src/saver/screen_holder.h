@@ -95,6 +95,7 @@ class ScreenHolder : public QObject {
     std::vector<WId> OurStack() const;
     void HoldOurWindowsOnTop();
     QWindow* OurWindowOnTop(WId id) const;
+    QWindow* InputWindow() const;
     static void Note(std::vector<WId>& list, WId window);
     static bool Take(std::vector<WId>& list, WId window);
     SaverSurface* SurfaceWithId(WId id) const;
@@ -110,6 +111,7 @@ class ScreenHolder : public QObject {
     bool holdPending_ = false;
     /// Our windows that someone hid, destroyed or took out of the desktop's own window.
     std::vector<WId> unmapped_, destroyed_, reparented_;
+    std::unique_ptr<platform::Watch> grab_;  ///< the keyboard and the pointer, while held
     std::unique_ptr<platform::Watch> watch_;
     /// The guard of each of our full-screen windows against changes in place.
     std::map<const SaverSurface*, std::unique_ptr<platform::Watch>> guards_;

@@ -29,13 +29,17 @@ screen-added       none                     yes
 stop-cont          none                     yes
 reparent-destroy   none                     yes
 reparent-hide      openbox                  yes
+reparent-grab      none                     yes
 shape              none                     yes
+child              none                     yes
 prompt-unmap       none                     yes
 prompt-move        openbox                  yes
 prompt-reparent    none                     yes
 prompt-shape       none                     yes
+prompt-destroy     none                     yes
 new-window         openbox                  no
 focus-thief        none                     no
+held-at-start      none                     no
 "
 read -r _ wm protected < <(grep -E "^$row " <<<"$rows") || fail "no row $row"
 
@@ -70,6 +74,12 @@ saver_window() { xdotool search --onlyvisible --name '^Corvanta$' | head -n 1; }
 [[ $wm == openbox ]] && start_wm
 if [[ $protected == yes ]]; then
   "$tools/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
+fi
+if [[ $row == held-at-start ]]; then
+  # Another program holds the keyboard and the pointer as the run starts, for two seconds.
+  "$tools/corvanta-xhostile" hold 2 &
+  stop_at_exit $!
+  sleep 0.3
 fi
 start_corvanta "$bin"
 wait_for 10 has_window Corvanta || fail "no saver window"
@@ -107,9 +117,13 @@ case $row in
       prompt-move) xdotool windowmove "$prompt" 3000 3000 ;;
       prompt-reparent) "$tools/corvanta-xhostile" reparent-hide "$prompt" & stop_at_exit $! ;;
       prompt-shape) "$tools/corvanta-xhostile" shape "$prompt" ;;
+      prompt-destroy) "$tools/corvanta-xhostile" destroy "$prompt" ;;
     esac
     sleep 0.5
     prompt_back() {
+      # A prompt made again is another window.
+      prompt=$(window_named パスワード)
+      [[ -n $prompt ]] || return 1
       xwininfo -id "$prompt" | grep -q 'Map State: IsViewable' || return 1
       xwininfo -shape -id "$prompt" | grep -q 'No window shape defined' || return 1
       [[ $(xwininfo -id "$prompt" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
@@ -126,16 +140,33 @@ case $row in
     echo "1 passed, 0 failed"
     exit 0
     ;;
-  reparent-destroy | reparent-hide | shape)
+  reparent-destroy | reparent-hide | shape | child)
     # What `xdotool windowreparent`, then killing the new parent's owner, does, only faster.
     "$tools/corvanta-xhostile" "$row" "$saver" &
     stop_at_exit $!
+    sleep 0.5
+    ;;
+  reparent-grab)
+    # The saver's window hidden with its new parent, and the keyboard asked for in that instant.
+    "$tools/corvanta-xhostile" reparent-grab "$saver" || fail "$row: another client got the keyboard"
     sleep 0.5
     ;;
   stop-cont)
     kill -STOP "$CORVANTA_PID"
     sleep 1
     kill -CONT "$CORVANTA_PID"
+    ;;
+  held-at-start)
+    # Letting go of a grab is no input of the user's: the run takes the keyboard and stays.
+    sleep 3
+    alive "$CORVANTA_PID" || fail "the release of another program's grab ended the run"
+    "$xprobe" grabbed >/dev/null || fail "the saver did not take the keyboard once it was free"
+    xdotool key l
+    wait_for 5 has_window About || fail "a key did not end the run"
+    xdotool key s
+    wait_for 5 not_alive "$CORVANTA_PID" || fail "the run did not end after the About box"
+    echo "1 passed, 0 failed"
+    exit 0
     ;;
   new-window | focus-thief)
     kind=$([[ $row == new-window ]] && echo window || echo thief)

@@ -1,45 +1,108 @@
+// The grab is taken on the root window, which no other client can unmap, reparent or destroy:
+// X ends a grab whose window stops being viewable, and any client can hide any of our windows
+// for a moment. With owner events, whatever happens in our own windows reaches them as usual;
+// keys typed while another client holds the focus, and the pointer over a window that is not
+// ours, come to the root. Those are handed to the window of ours that takes input now by
+// rewriting the event in place before Qt dispatches it, so Qt sees them as that window's.
 #include "platform/x11/grab.h"
 
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QGuiApplication>
 #include <QWindow>
+#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
+#include "platform/window_system.h"
 #include "platform/x11/xcb.h"
 
 namespace platform::x11 {
 
-bool GrabInput(QWindow* window) {
+namespace {
+
+class InputGrab : public Watch, public QAbstractNativeEventFilter {
+  public:
+    InputGrab(xcb_connection_t* conn, xcb_window_t root, std::function<QWindow*()> receiver)
+        : conn_(conn), root_(root), receiver_(std::move(receiver)) {
+        qApp->installNativeEventFilter(this);
+    }
+    ~InputGrab() override {
+        if (qApp) qApp->removeNativeEventFilter(this);
+        xcb_ungrab_pointer(conn_, XCB_CURRENT_TIME);
+        xcb_ungrab_keyboard(conn_, XCB_CURRENT_TIME);
+        xcb_flush(conn_);
+    }
+    InputGrab(const InputGrab&) = delete;
+    InputGrab& operator=(const InputGrab&) = delete;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        switch (event->response_type & ~0x80) {
+            case XCB_KEY_PRESS:
+            case XCB_KEY_RELEASE:
+            case XCB_BUTTON_PRESS:
+            case XCB_BUTTON_RELEASE:
+            case XCB_MOTION_NOTIFY:
+                // The five share one layout.
+                Retarget(reinterpret_cast<xcb_key_press_event_t*>(event));
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    void Retarget(xcb_key_press_event_t* e) const {
+        if (e->event != root_) return;
+        QWindow* target = receiver_();
+        if (!target || !target->handle()) return;
+        // The window's place in device pixels, as the server counts.
+        const qreal ratio = target->devicePixelRatio();
+        const QPoint origin = target->mapToGlobal(QPoint(0, 0));
+        e->event = static_cast<xcb_window_t>(target->winId());
+        e->child = XCB_NONE;
+        e->event_x = static_cast<std::int16_t>(e->root_x - std::lround(origin.x() * ratio));
+        e->event_y = static_cast<std::int16_t>(e->root_y - std::lround(origin.y() * ratio));
+        e->same_screen = 1;
+    }
+
+    xcb_connection_t* conn_;
+    xcb_window_t root_;
+    std::function<QWindow*()> receiver_;
+};
+
+}  // namespace
+
+std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver) {
     xcb_connection_t* conn = Connection();
-    if (!conn || !window) return false;
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    // owner_events = 1: events meant for our own windows reach them; all others come to `id`.
-    Reply<xcb_grab_keyboard_reply_t> kb(xcb_grab_keyboard_reply(
-        conn,
-        xcb_grab_keyboard(conn, 1, id, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-        nullptr));
-    if (!kb || kb->status != XCB_GRAB_STATUS_SUCCESS) return false;
+    if (!conn) return nullptr;
+    const xcb_window_t root = DefaultRoot(conn);
+    // owner_events = 1: events meant for our own windows reach them; all others come to the root.
+    Reply<xcb_grab_keyboard_reply_t> kb(
+        xcb_grab_keyboard_reply(conn,
+                                xcb_grab_keyboard(conn, 1, root, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr));
+    if (!kb || kb->status != XCB_GRAB_STATUS_SUCCESS) return nullptr;
     constexpr std::uint16_t kPointerEvents =
         XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
     Reply<xcb_grab_pointer_reply_t> ptr(xcb_grab_pointer_reply(
         conn,
-        xcb_grab_pointer(conn, 1, id, kPointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+        xcb_grab_pointer(conn, 1, root, kPointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
                          XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
         nullptr));
-    const bool pointer = ptr && ptr->status == XCB_GRAB_STATUS_SUCCESS;
-    if (!pointer) {
+    if (!ptr || ptr->status != XCB_GRAB_STATUS_SUCCESS) {
         xcb_ungrab_keyboard(conn, XCB_CURRENT_TIME);
         xcb_flush(conn);
+        return nullptr;
     }
-    return pointer;
-}
-
-void ReleaseInput() {
-    if (xcb_connection_t* conn = Connection()) {
-        xcb_ungrab_pointer(conn, XCB_CURRENT_TIME);
-        xcb_ungrab_keyboard(conn, XCB_CURRENT_TIME);
-        xcb_flush(conn);
-    }
+    return std::make_unique<InputGrab>(conn, root, std::move(receiver));
 }
 
 }  // namespace platform::x11

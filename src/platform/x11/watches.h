@@ -16,8 +16,8 @@ namespace platform::x11 {
 /// platform::WatchTopLevelWindows). Null without an X connection.
 std::unique_ptr<Watch> WatchTopLevelWindows(TopLevelHandlers handlers);
 
-/// Guards our own `window` against shapes (see platform::GuardWindow). Null without an X
-/// connection or shape extension.
+/// Guards our own `window` against shapes and other clients' windows inside it, on a connection
+/// of its own (see platform::GuardWindow). Null without an X connection or shape extension.
 std::unique_ptr<Watch> GuardWindow(WId window);
 
 /// Checks `window` and follows its size and its end (see platform::WatchForeignWindow).

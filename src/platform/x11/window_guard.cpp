@@ -1,13 +1,14 @@
-// The guard of one of our windows against the shape another client may give it, through which
-// the desktop would show. Windows that other clients make inside ours are not followed: that needs
-// the substructure events of our window on Qt's connection, where Qt takes a child's configure
-// notice for one of the window itself (and every craft moves at every tick).
+// The guard of one of our windows against what another client may do to it in place: give it a
+// shape, through which the desktop would show, or show a window of its own inside it. The guard
+// has a connection of its own: the events of our window's children (among them a notice of every
+// move of every craft) would reach Qt on its connection, which takes a child's configure notice
+// for one of the window itself. Events selected by another connection never reach Qt.
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
-#include <QAbstractNativeEventFilter>
-#include <QByteArray>
-#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <cstdint>
+#include <cstdlib>
 
 #include "platform/x11/watches.h"
 #include "platform/x11/xcb.h"
@@ -16,47 +17,96 @@ namespace platform::x11 {
 
 namespace {
 
-class WindowGuard : public Watch, public QAbstractNativeEventFilter {
+class WindowGuard : public Watch {
   public:
-    WindowGuard(xcb_connection_t* conn, xcb_window_t window, std::uint8_t shapeEvent)
-        : conn_(conn), window_(window), shapeEvent_(shapeEvent) {
-        qApp->installNativeEventFilter(this);
-    }
-    ~WindowGuard() override {
-        if (qApp) qApp->removeNativeEventFilter(this);
-    }
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t") return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & ~0x80) != shapeEvent_) return false;
-        const auto* e = reinterpret_cast<const xcb_shape_notify_event_t*>(event);
-        // The windows guarded have no shape: any shape another client gives one goes.
-        if (e->affected_window == window_ && e->shaped) {
-            xcb_shape_mask(conn_, XCB_SHAPE_SO_SET, e->shape_kind, window_, 0, 0, XCB_NONE);
-            xcb_flush(conn_);
+    WindowGuard(xcb_connection_t* own, xcb_window_t window, std::uint8_t shapeEvent,
+                const xcb_setup_t* ours)
+        : own_(own),
+          window_(window),
+          shapeEvent_(shapeEvent),
+          oursBase_(ours->resource_id_base),
+          oursMask_(ours->resource_id_mask),
+          notifier_(xcb_get_file_descriptor(own), QSocketNotifier::Read) {
+        QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { Drain(); });
+        // Windows of another client inside ours already are hidden before the first event.
+        Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(own_, xcb_query_tree(own_, window_), nullptr));
+        if (tree) {
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+                if (!Ours(children[i])) xcb_unmap_window(own_, children[i]);
+            }
         }
-        return false;  // Qt handles every event as before
+        xcb_flush(own_);
+        Drain();  // what came before the notifier
     }
+    ~WindowGuard() override { xcb_disconnect(own_); }
+    WindowGuard(const WindowGuard&) = delete;
+    WindowGuard& operator=(const WindowGuard&) = delete;
 
   private:
-    xcb_connection_t* conn_;
+    void Drain() {
+        bool sent = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(own_)) {
+            sent |= Handle(event);
+            std::free(event);
+        }
+        if (sent) xcb_flush(own_);
+    }
+
+    // True when it sent a request.
+    bool Handle(const xcb_generic_event_t* event) {
+        const std::uint8_t type = event->response_type & ~0x80;
+        if (type == shapeEvent_) {
+            const auto* e = reinterpret_cast<const xcb_shape_notify_event_t*>(event);
+            // The windows guarded have no shape: any shape another client gives one goes.
+            if (e->affected_window != window_ || !e->shaped) return false;
+            xcb_shape_mask(own_, XCB_SHAPE_SO_SET, e->shape_kind, window_, 0, 0, XCB_NONE);
+            return true;
+        }
+        // A window of another client shown inside ours is hidden at once, as often as it comes.
+        xcb_window_t shown = XCB_NONE;
+        if (type == XCB_MAP_NOTIFY) {
+            const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+            if (e->event == window_) shown = e->window;
+        } else if (type == XCB_REPARENT_NOTIFY) {
+            const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+            if (e->parent == window_) shown = e->window;
+        }
+        if (shown == XCB_NONE || shown == window_ || Ours(shown)) return false;
+        xcb_unmap_window(own_, shown);
+        return true;
+    }
+
+    // Every window that Qt makes carries its connection's id base.
+    bool Ours(xcb_window_t w) const { return (w & ~oursMask_) == oursBase_; }
+
+    xcb_connection_t* own_;
     xcb_window_t window_;
     std::uint8_t shapeEvent_;
+    std::uint32_t oursBase_, oursMask_;
+    QSocketNotifier notifier_;
 };
 
 }  // namespace
 
 std::unique_ptr<Watch> GuardWindow(WId window) {
-    xcb_connection_t* conn = Connection();
-    if (!conn || window == 0) return nullptr;
-    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(conn, &xcb_shape_id);
-    if (!shape || !shape->present) return nullptr;
+    xcb_connection_t* ours = Connection();
+    if (!ours || window == 0) return nullptr;
+    xcb_connection_t* own = xcb_connect(nullptr, nullptr);
+    const xcb_query_extension_reply_t* shape =
+        xcb_connection_has_error(own) ? nullptr : xcb_get_extension_data(own, &xcb_shape_id);
+    if (!shape || !shape->present) {
+        xcb_disconnect(own);
+        return nullptr;
+    }
     const auto id = static_cast<xcb_window_t>(window);
-    xcb_shape_select_input(conn, id, 1);
-    xcb_flush(conn);
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(own, id, XCB_CW_EVENT_MASK, &mask);
+    xcb_shape_select_input(own, id, 1);
     return std::make_unique<WindowGuard>(
-        conn, id, static_cast<std::uint8_t>(shape->first_event + XCB_SHAPE_NOTIFY));
+        own, id, static_cast<std::uint8_t>(shape->first_event + XCB_SHAPE_NOTIFY),
+        xcb_get_setup(ours));
 }
 
 }  // namespace platform::x11
