@@ -9,6 +9,8 @@
 namespace platform {
 
 class CaptionFrame : public QWidget {
+    Q_OBJECT  // findChild<CaptionFrame*> needs it from Qt 6.8 on
+
   public:
     /// Frames `window` (a top-level widget) from now on: shown, moved and hidden with it, and
     /// deleted with it. Call once per window.
