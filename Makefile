@@ -34,7 +34,8 @@ define configure
 	@! grep -q '^CMake [A-Za-z ]*Warning' $(1)/configure.log || cat $(1)/configure.log
 endef
 
-.PHONY: all deps test-deps build build-tests run setup screenshots test test-sanitize test-clang fuzz bench format \
+.PHONY: all deps test-deps build build-tests run setup screenshots test test-sanitize test-clang \
+	test-debian13 fuzz bench format \
 	format-check tidy clean install uninstall package package-check
 
 all: build
@@ -81,6 +82,11 @@ test-clang: test-deps
 	$(call configure,$(CLANG_BUILD),clang,-DCORVANTA_TESTS=ON)
 	@cmake --build $(CLANG_BUILD) -j $(JOBS)
 	@cd $(CLANG_BUILD) && ctest --progress --output-on-failure -j $(JOBS)
+
+# `make test` in a fresh clone of HEAD on Debian 13, in a minimal system made with debootstrap
+# once and kept in $(BUILD)/debian13. Needs root, and the network to Debian's mirror.
+test-debian13:
+	@scripts/test-debian13 $(BUILD)
 
 # Fuzzes each target for FUZZ_SECONDS with libFuzzer (clang, AddressSanitizer and UBSan), starting
 # from the committed corpus. New inputs and crashes stay in $(FUZZ_BUILD).
