@@ -9,7 +9,8 @@
 namespace platform {
 
 class CaptionFrame : public QWidget {
-    Q_OBJECT  // findChild<CaptionFrame*> needs it from Qt 6.8 on
+    // findChild<CaptionFrame*> needs it from Qt 6.8 on.
+    Q_OBJECT
 
   public:
     /// Frames `window` (a top-level widget) from now on: shown, moved and hidden with it, and
