@@ -107,14 +107,17 @@ install: build
 uninstall:
 	@scripts/uninstall $(BUILD) "$(DESTDIR)"
 
-# Builds the Debian package $(BUILD)/corvanta_VERSION_ARCH.deb with CPack.
-package: build
-	@cd $(BUILD) && cpack -G DEB
+# Builds the Debian package $(BUILD)/corvanta_VERSION_ARCH.deb from debian/ with debhelper.
+# CORVANTA_MAINTAINER="Name <address>" names its maintainer.
+package:
+	@scripts/install-deps --package
+	@CORVANTA_MAINTAINER="$(CORVANTA_MAINTAINER)" scripts/package $(BUILD)
 
-# Builds the package, checks its control data and contents (and lintian's view, where lintian is
-# there), then installs it with apt on a fresh minimal Debian 12 in a chroot and runs it there.
-# Takes minutes and needs root and the network to Debian's mirror, so `make test` leaves it out.
-package-check: test-deps package
+# Builds the package, checks its control data, contents and lintian's view, builds it again to
+# compare, then installs it with apt on fresh minimal Debian 12 and Debian 13 systems in chroots
+# and runs it there. Takes minutes and needs root and the network to Debian's mirror, so
+# `make test` leaves it out.
+package-check: build-tests package
 	@scripts/package-check $(BUILD)
 
 bench: build-tests
