@@ -105,3 +105,30 @@ refresh_desktop_caches() {
     esac
   done
 }
+
+# The Debian mirror that this machine's apt uses (deb.debian.org when it names none).
+debian_mirror() {
+  local mirror
+  mirror=$(sed -n 's|^URIs: *\([^ ]*/debian\)/*$|\1|p' /etc/apt/sources.list.d/debian.sources \
+           2>/dev/null | head -n 1)
+  echo "${mirror:-http://deb.debian.org/debian}"
+}
+
+# write_debian_sources ROOT SUITE MIRROR: the suites of a Debian SUITE that keeps up to date (the
+# release, its updates and its security updates) as ROOT's only apt sources.
+write_debian_sources() {
+  rm -f "$1/etc/apt/sources.list"
+  cat >"$1/etc/apt/sources.list.d/debian.sources" <<EOF
+Types: deb
+URIs: $3
+Suites: $2 $2-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb
+URIs: ${3%/debian}/debian-security
+Suites: $2-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+}
