@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The XScreenSaver daemon runs Corvanta as its only module (`corvanta --root` at the installed
-# module path), as an unprivileged user with a ~/.xscreensaver of its own: activated, the module
+# module path), as an unprivileged user who follows the README's first steps from an empty home
+# (a three-line ~/.xscreensaver, then the daemon): activated, the module
 # draws the race into the daemon's window and animates; deactivated, it ends; it writes nothing.
 set -euo pipefail
 bin=$1 shot=$2 build=$3
@@ -11,21 +12,16 @@ e2e_setup 1280x720x24
 setup_host_user
 install_corvanta "$build" "$bin" "$E2E_TMP/prefix"
 
-cat >"$HOST_HOME/.xscreensaver" <<CONFIG
+# The README's first steps, from a home with no ~/.xscreensaver and no daemon running: the
+# settings file with Corvanta as the one module (at its full path, as for any PREFIX but /usr),
+# then the daemon.
+[[ ! -e $HOST_HOME/.xscreensaver ]] || fail "the home is not empty"
+! as_host_user xscreensaver-command --time >/dev/null 2>&1 || fail "a daemon is running already"
+as_host_user sh -c "cat >\"\$HOME/.xscreensaver\"" <<CONFIG
 mode:		one
 selected:	0
-timeout:	1:00:00
-cycle:		0:00:00
-lock:		False
-splash:		False
-fade:		False
-unfade:		False
-dpmsEnabled:	False
-grabDesktopImages:	False
-programs:	"Corvanta" $MODULE --root \\n
+programs:	"Corvanta"  $MODULE --root  \n
 CONFIG
-[[ $(id -u) -eq 0 ]] && chown "$HOST_USER" "$HOST_HOME/.xscreensaver"
-
 as_host_user xscreensaver --no-splash --verbose >"$E2E_TMP/xscreensaver.log" 2>&1 &
 daemon=$!
 stop_at_exit "$daemon"
