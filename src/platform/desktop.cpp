@@ -35,6 +35,31 @@ void BlankTheCursor(bool blank) {
 }
 }  // namespace
 
+// Tells the observers each time a topmost window shows: the show observer as it is about to, the
+// topmost observer once Qt has shown it. Not every window system reports a window of ours shown,
+// so the desktop does.
+class Desktop::ShowWatch : public QObject {
+  public:
+    explicit ShowWatch(Desktop& desktop) : desktop_(desktop) {}
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            // Before the window is on the screen, where it is to stand.
+            if (desktop_.showObserver_) {
+                auto* widget = qobject_cast<QWidget*>(object);
+                QWindow* window = widget ? widget->windowHandle() : qobject_cast<QWindow*>(object);
+                if (window) desktop_.showObserver_(window);
+            }
+            QTimer::singleShot(0, this, [this] {
+                if (desktop_.topmostObserver_) desktop_.topmostObserver_();
+            });
+        }
+        return false;
+    }
+
+  private:
+    Desktop& desktop_;
+};
+
 Desktop::Desktop() = default;
 
 Desktop::~Desktop() {
@@ -89,6 +114,11 @@ bool Desktop::SetWindowPos(QWidget* window, int insertAfter, int, int, int, int,
         // Outside the window manager's reach a window gets no title bar or edge from it.
         if (saverMode_ && !CaptionFrame::Of(window)) new CaptionFrame(window);
         KeepOnTop(window, wasVisible);
+        // Its frame shows with it, and is placed as it is.
+        if (CaptionFrame* frame = CaptionFrame::Of(window)) {
+            frame->removeEventFilter(showWatch_.get());
+            frame->installEventFilter(showWatch_.get());
+        }
     }
     return true;
 }
@@ -107,8 +137,15 @@ void Desktop::SetTopmostObserver(std::function<void()> observer) {
     topmostObserver_ = std::move(observer);
 }
 
+void Desktop::SetShowObserver(std::function<void(QWindow*)> observer) {
+    showObserver_ = std::move(observer);
+}
+
 // Puts `window` last (topmost) in the list, and tells the observer if `window` is on the screen.
 void Desktop::KeepOnTop(QObject* window, bool visible) {
+    if (!showWatch_) showWatch_ = std::make_unique<ShowWatch>(*this);
+    window->removeEventFilter(showWatch_.get());
+    window->installEventFilter(showWatch_.get());
     topmost_.erase(
         std::remove_if(topmost_.begin(), topmost_.end(),
                        [window](const QPointer<QObject>& w) { return !w || w == window; }),

@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/cursor.h"
@@ -75,6 +76,9 @@ class Desktop {
     /// the topmost windows back in their order (see StackingOrder). One observer at a time; an
     /// empty one stops the calls.
     void SetTopmostObserver(std::function<void()> observer);
+    /// Calls `observer` with the native window of each topmost window just before it shows. One
+    /// observer at a time; an empty one stops the calls.
+    void SetShowObserver(std::function<void(QWindow*)> observer);
 
     /// The visible topmost windows in the order they must stand, lowest first, with an open modal
     /// box of ours last.
@@ -93,7 +97,10 @@ class Desktop {
     bool saverMode_ = false;
     std::vector<QPointer<QObject>> topmost_;  // oldest first
     std::function<void()> topmostObserver_;
+    std::function<void(QWindow*)> showObserver_;
     QObject context_;  ///< owns this desktop's connections, which go with it
+    class ShowWatch;
+    std::unique_ptr<ShowWatch> showWatch_;  ///< hears the topmost windows show
 };
 
 }  // namespace platform

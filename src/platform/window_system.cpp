@@ -4,9 +4,13 @@
 #include "platform/window_system.h"
 
 #include <QByteArray>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QRegion>
 #include <QWindow>
 
+#include "platform/wayland/connection.h"
+#include "platform/wayland/cover.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/grab.h"
 #include "platform/x11/pace.h"
@@ -38,12 +42,33 @@ class NoServerPictures : public ServerPictures {
 
 }  // namespace
 
-bool ChooseWindowSystem(std::string& why) {
+namespace {
+
+// Qt's Wayland platform is a package of its own (qt6-wayland).
+bool QtHasWayland() {
+    const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    return QFileInfo::exists(plugins + QStringLiteral("/platforms/libqwayland-generic.so"));
+}
+
+}  // namespace
+
+bool ChooseWindowSystem(WindowUse use, std::string& why) {
+    if (use != WindowUse::ForeignWindow && !qgetenv("WAYLAND_DISPLAY").isEmpty() &&
+        QtHasWayland()) {
+        const wayland::Offer offer = wayland::Probe();
+        if (offer.answers && (use == WindowUse::Windows || offer.layerShell)) {
+            qputenv("QT_QPA_PLATFORM", "wayland");
+            // A window that bypasses the window manager gets no shell role from Qt: the cover
+            // gives it the layer surface's.
+            qputenv("QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT", "1");
+            return true;
+        }
+    }
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty()) {
         why =
-            "there is no X display (DISPLAY is not set); this saver needs one, or Xwayland in "
-            "a Wayland session.";
+            "there is no X display (DISPLAY is not set); this saver needs one, or a Wayland "
+            "compositor that offers the layer shell (as sway and KWin do).";
         return false;
     }
     std::string unreachable;
@@ -55,7 +80,10 @@ bool ChooseWindowSystem(std::string& why) {
     return true;
 }
 
+bool OnWayland() { return wayland::Active(); }
+
 bool InWaylandSession() {
+    if (wayland::Active()) return true;
     return !qgetenv("WAYLAND_DISPLAY").isEmpty() || qgetenv("XDG_SESSION_TYPE") == "wayland" ||
            x11::IsXwayland();
 }
@@ -80,6 +108,8 @@ void MoveWindow(QWindow* window, QPoint at) {
         x11::MoveWindow(window, at);
     } else {
         window->setPosition(at);
+        // A child window's new place shows when its parent's surface is committed.
+        if (wayland::Active() && window->parent()) wayland::Commit(window->parent());
     }
 }
 
@@ -103,6 +133,20 @@ void PutBackOnDesktop(QWindow* window) {
 std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver) {
     if (!receiver || !x11::Active()) return nullptr;
     return x11::GrabInput(std::move(receiver));
+}
+
+std::unique_ptr<Watch> CoverScreen(QWindow* window) {
+    if (!window || !wayland::Active()) return nullptr;
+    return wayland::MakeCover(window);
+}
+
+void HoldOver(QWindow* cover, QWindow* window) {
+    if (!cover || !window || !wayland::Active() || window->parent() == cover) return;
+    // On the cover, at the same place on the screen.
+    const QPoint at = window->position() - cover->position();
+    window->setParent(cover);
+    window->setPosition(at);
+    wayland::Commit(cover);
 }
 
 bool KeepAboveAll(const std::vector<WId>& lowestFirst) {

@@ -23,20 +23,35 @@ class QWindow;
 
 namespace platform {
 
+class Watch;
+
 // ---- The window system
 // ----------------------------------------------------------------------------
 
-/// Before the application exists: chooses the window system the program runs on. With DISPLAY
-/// set that is always X11 (also in a Wayland session, where Qt would pick Wayland, on which the
-/// saver would show nothing), and true comes back when an X server answers there. Without one,
-/// false, with `why`: one sentence naming the reason.
-bool ChooseWindowSystem(std::string& why);
+/// What the program will show, which decides the window systems it can run on.
+enum class WindowUse {
+    Cover,          ///< the saver over every screen
+    Windows,        ///< ordinary windows of the desktop: the setup dialog, a look in a window
+    ForeignWindow,  ///< a screen-saver host's window (an X11 window of another program)
+};
 
-/// True when the program runs in a Wayland session, where an X11 grab holds no Wayland program,
-/// so a lock taken there is no lock: the session says so (WAYLAND_DISPLAY, or XDG_SESSION_TYPE
-/// "wayland"), or the X server names itself Xwayland (its XWAYLAND extension, which Xwayland has
-/// from version 23.1 on; Debian 12's has none, so the session's word is needed too).
+/// Before the application exists: chooses the window system the program runs on for `use`.
+/// Natively on Wayland (WAYLAND_DISPLAY answers and Qt has its Wayland platform) where that can
+/// show it: ordinary windows on any compositor, the saver's cover on one that offers the layer
+/// shell (wlroots-based ones, KWin). Otherwise X11 at DISPLAY, also through Xwayland (Qt would
+/// pick Wayland there, on which the saver would show nothing). False, with `why` (one sentence
+/// naming the reason), when neither can.
+bool ChooseWindowSystem(WindowUse use, std::string& why);
+
+/// True when the program runs in a Wayland session through Xwayland, where an X11 grab holds no
+/// Wayland program, so a lock taken there is no lock: the session says so (WAYLAND_DISPLAY, or
+/// XDG_SESSION_TYPE "wayland"), or the X server names itself Xwayland (its XWAYLAND extension,
+/// which Xwayland has from version 23.1 on; Debian 12's has none, so the session's word is
+/// needed too).
 bool InWaylandSession();
+
+/// True when the program runs natively on Wayland.
+bool OnWayland();
 
 /// Once the application exists: true when its windows can be painted on every screen (true
 /// colour of 15 bits or more); else false, with `why`, one sentence naming the reason.
@@ -84,8 +99,6 @@ void PutBackOnDesktop(QWindow* window);
 // ---- Input and stacking
 // ---------------------------------------------------------------------------
 
-class Watch;
-
 /// Takes the keyboard and the pointer for the program: other programs get no key or mouse events
 /// for as long as the object that comes back lives. Events for the program's own windows (its
 /// dialogs, message boxes) are delivered to them as usual, so a prompt stays usable; keys and
@@ -100,6 +113,17 @@ std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver);
 /// that a window manager's frame holds are left to the window manager. Returns false without a
 /// back end, where the caller raises the windows itself.
 bool KeepAboveAll(const std::vector<WId>& lowestFirst);
+
+/// Keeps the shown full-screen `window` above every window of every program on its screen, where
+/// the window system does so for a window of a kind of its own: on Wayland, a cover on the overlay
+/// layer that has the keyboard, for as long as the object lives. Null elsewhere, where the window
+/// is kept on top by stacking (KeepAboveAll).
+std::unique_ptr<Watch> CoverScreen(QWindow* window);
+
+/// Makes our top-level `window`, shown over the saver, show over the saver's `cover` where the
+/// window system draws no ordinary window above a cover: on Wayland it becomes a child window of
+/// the cover at its place on the screen. Elsewhere nothing.
+void HoldOver(QWindow* cover, QWindow* window);
 
 /// Puts the top-level windows `lowestFirst` on top of their screen's stack in this order, without
 /// asking the server how they stand: for when an event has just said that the order is wrong.

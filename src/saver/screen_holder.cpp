@@ -35,6 +35,7 @@ ScreenHolder::ScreenHolder(SaverSurface& surface, platform::Desktop& desktop)
 ScreenHolder::~ScreenHolder() {
     // Also when the run ended some other way (a signal), grab_ gives back what it took.
     desktop_.SetTopmostObserver({});
+    desktop_.SetShowObserver({});
 }
 
 void ScreenHolder::HoldScreens(bool locked) {
@@ -53,6 +54,11 @@ void ScreenHolder::HoldScreens(bool locked) {
     ShowFullScreen(surface_);
     surface_.requestActivate();
     desktop_.SetTopmostObserver([this] { RaiseOurWindows(); });
+    // Where the window system draws no ordinary window over the saver, ours go onto it.
+    desktop_.SetShowObserver([this](QWindow* w) {
+        // Covers, new ones included, stand on their own.
+        if (!dynamic_cast<SaverSurface*>(w)) platform::HoldOver(&surface_, w);
+    });
     WatchTheDesktop();
 }
 
@@ -83,6 +89,7 @@ void ScreenHolder::ShowFullScreen(SaverSurface& window) {
     window.showFullScreen();
     // Each native window is guarded anew: one made again is another window.
     guards_[&window] = platform::GuardWindow(&window);
+    roles_[&window] = platform::CoverScreen(&window);
 }
 
 // The covers take their input where the saver's own window does.
@@ -182,7 +189,10 @@ void ScreenHolder::FitToScreens() {
     std::vector<QScreen*> covered;
     for (const auto& cover : covers_) covered.push_back(cover->screen());
     if (covered != others) {
-        for (const auto& cover : covers_) guards_.erase(cover.get());
+        for (const auto& cover : covers_) {
+            guards_.erase(cover.get());
+            roles_.erase(cover.get());
+        }
         covers_.clear();
         CoverOtherScreens();
     }
@@ -276,7 +286,10 @@ std::vector<WId> ScreenHolder::OurStack() const {
 void ScreenHolder::RaiseOurWindows() {
     const std::vector<WId> ids = OurStack();
     if (ids.empty() || platform::KeepAboveAll(ids)) return;
-    for (QWindow* w : desktop_.StackingOrder()) w->raise();
+    for (QWindow* w : desktop_.StackingOrder()) {
+        if (!dynamic_cast<SaverSurface*>(w)) platform::HoldOver(&surface_, w);
+        w->raise();
+    }
 }
 
 // A window of another program was just shown (which puts it on top of the stack), or now stands

@@ -115,6 +115,8 @@ class ScreenHolder : public QObject {
     std::unique_ptr<platform::Watch> watch_;
     /// The guard of each of our full-screen windows against changes in place.
     std::map<const SaverSurface*, std::unique_ptr<platform::Watch>> guards_;
+    /// Each full-screen window's place above all others, where the window system gives one.
+    std::map<const SaverSurface*, std::unique_ptr<platform::Watch>> roles_;
     /// Our windows over the saver: where each was first shown, and its guard.
     std::map<WId, QPoint> places_;
     std::map<WId, std::unique_ptr<platform::Watch>> guards_of_top_;

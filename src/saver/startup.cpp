@@ -146,7 +146,13 @@ int Main(int argc, char** argv) {
     }
 
     std::string why;
-    if (!platform::ChooseWindowSystem(why)) {
+    platform::WindowUse use = platform::WindowUse::Cover;
+    if (line.mode == CommandLine::Mode::Setup || line.mode == CommandLine::Mode::Window) {
+        use = platform::WindowUse::Windows;
+    } else if (line.mode == CommandLine::Mode::Host) {
+        use = platform::WindowUse::ForeignWindow;
+    }
+    if (!platform::ChooseWindowSystem(use, why)) {
         std::fprintf(stderr, "corvanta: %s\n", why.c_str());
         return 1;
     }
@@ -180,6 +186,14 @@ int Main(int argc, char** argv) {
         case Outcome::Setup:
             return RunSetup(app, settings, desktop);
         case Outcome::Saver: {
+            if (settings.PWProtected != 0 && platform::OnWayland()) {
+                std::fputs(
+                    "corvanta: on Wayland this saver does not yet take the compositor's input "
+                    "inhibitor or session lock, so a password-protected run would be no lock; "
+                    "not starting.\n",
+                    stderr);
+                return 1;
+            }
             if (settings.PWProtected != 0 && platform::InWaylandSession()) {
                 std::fputs(
                     "corvanta: this is a Wayland session (its X server is Xwayland), where an X11 "

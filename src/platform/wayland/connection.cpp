@@ -1,0 +1,46 @@
+#include "platform/wayland/connection.h"
+
+#include <qpa/qplatformnativeinterface.h>
+#include <wayland-client.h>
+
+#include <QGuiApplication>
+#include <cstdint>
+#include <cstring>
+
+namespace platform::wayland {
+
+namespace {
+
+void Global(void* data, wl_registry*, std::uint32_t, const char* name, std::uint32_t) {
+    auto* offer = static_cast<Offer*>(data);
+    if (std::strcmp(name, "zwlr_layer_shell_v1") == 0) offer->layerShell = true;
+    if (std::strcmp(name, "zwlr_input_inhibit_manager_v1") == 0) offer->inputInhibitor = true;
+    if (std::strcmp(name, "ext_session_lock_manager_v1") == 0) offer->sessionLock = true;
+}
+void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
+constexpr wl_registry_listener kListener{Global, GlobalRemoved};
+
+}  // namespace
+
+Offer Probe() {
+    Offer offer;
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display) return offer;
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &kListener, &offer);
+    offer.answers = wl_display_roundtrip(display) >= 0;
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return offer;
+}
+
+bool Active() { return QGuiApplication::platformName() == QStringLiteral("wayland"); }
+
+wl_display* Display() {
+    if (!qApp || !Active()) return nullptr;
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"))
+                  : nullptr;
+}
+
+}  // namespace platform::wayland

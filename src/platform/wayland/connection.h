@@ -1,0 +1,26 @@
+// What the Wayland back end knows of the compositor: what it offers, asked before the application
+// exists, and Qt's own connection to it once it does.
+#pragma once
+
+struct wl_display;
+
+namespace platform::wayland {
+
+/// What the compositor at WAYLAND_DISPLAY offers of the protocols the saver uses.
+struct Offer {
+    bool answers = false;         ///< a compositor answers there
+    bool layerShell = false;      ///< surfaces on layers above all windows (zwlr_layer_shell_v1)
+    bool inputInhibitor = false;  ///< all input for one client (zwlr_input_inhibit_manager_v1)
+    bool sessionLock = false;     ///< the session lock (ext_session_lock_manager_v1)
+};
+
+/// Asks the compositor at WAYLAND_DISPLAY, on a short connection of its own, what it offers.
+Offer Probe();
+
+/// True when the application runs on Qt's Wayland platform.
+bool Active();
+
+/// Qt's connection to the compositor; null off Wayland.
+wl_display* Display();
+
+}  // namespace platform::wayland

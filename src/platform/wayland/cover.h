@@ -1,0 +1,25 @@
+// A cover on Wayland: one of our windows on the overlay layer of its screen's output, above every
+// window of every program, with the keyboard.
+#pragma once
+
+#include <memory>
+
+class QWindow;
+
+namespace platform {
+class Watch;
+}
+
+namespace platform::wayland {
+
+/// Makes the shown, top-level `window` (flagged to bypass the window manager, so that Qt gives it
+/// no shell role) a surface on the overlay layer of its screen's output: anchored to every edge,
+/// over any panel, with the keyboard for itself, and painted black by one buffer of its size that
+/// the program never touches. The role lasts as long as the object; null when the compositor
+/// offers no layer shell or the window has no surface.
+std::unique_ptr<Watch> MakeCover(QWindow* window);
+
+/// Commits `window`'s surface, so that what changed about its child windows (their places) shows.
+void Commit(QWindow* window);
+
+}  // namespace platform::wayland
