@@ -1,0 +1,70 @@
+# shellcheck shell=bash
+# Helpers for the end-to-end tests on Wayland: a private headless sway, in which the program runs
+# natively. sway's Xwayland takes the display :0 and its sockets are the machine's, so a test
+# that starts sway first moves into private mount and network namespaces (sway_namespaces, the
+# first line of such a test). sway runs as an unprivileged user (it will not run as root); the
+# test's own commands run as the test's user and speak to it through its socket.
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+# sway_namespaces "$0" "$@": runs the calling script again in namespaces of its own, once.
+sway_namespaces() {
+  [[ -n ${CORVANTA_SWAY_NS:-} ]] && return 0
+  command -v sway >/dev/null || { echo "SKIP: no sway"; exit 77; }
+  [[ $(id -u) -eq 0 ]] || { echo "SKIP: private namespaces need root"; exit 77; }
+  exec env CORVANTA_SWAY_NS=1 unshare --mount --net --propagation private bash "$@"
+}
+
+# start_sway [OUTPUTS]: a headless sway with OUTPUTS outputs of 1280 x 720 (1 by default), its
+# Xwayland off. Exports WAYLAND_DISPLAY, SWAYSOCK and XDG_RUNTIME_DIR for what the test runs, and
+# sets E2E_TMP; stops sway when the test ends.
+start_sway() {
+  local outputs=${1:-1}
+  E2E_TMP=$(mktemp -d)
+  chmod 711 "$E2E_TMP"
+  trap 'sway_teardown' EXIT
+  ip link set lo up 2>/dev/null || true
+  mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix 2>/dev/null || true
+  SWAY_USER=nobody
+  export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  chown "$SWAY_USER" "$XDG_RUNTIME_DIR"
+  local i
+  {
+    echo "xwayland disable"
+    for ((i = 1; i <= outputs; i++)); do echo "output HEADLESS-$i resolution 1280x720 position $(((i - 1) * 1280)),0"; done
+    echo "bindsym Mod4+Return exec touch $E2E_TMP/binding-fired"
+    echo "bindsym Ctrl+Alt+b exec touch $E2E_TMP/binding-fired"
+  } >"$E2E_TMP/sway.conf"
+  runuser -u "$SWAY_USER" -- env -i PATH=/usr/bin:/bin HOME="$E2E_TMP" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS="$outputs" \
+    sway -c "$E2E_TMP/sway.conf" >"$E2E_TMP/sway.log" 2>&1 &
+  SWAY_PID=$!
+  local n=0
+  until [[ -S $XDG_RUNTIME_DIR/wayland-1 || -S $XDG_RUNTIME_DIR/wayland-0 ]] &&
+        compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" >/dev/null; do
+    sleep 0.1
+    n=$((n + 1))
+    if ((n > 100)) || ! kill -0 "$SWAY_PID" 2>/dev/null; then
+      echo "FAIL: sway did not start: $(tail -n 5 "$E2E_TMP/sway.log")" >&2
+      exit 1
+    fi
+  done
+  local socket
+  socket=$(cd "$XDG_RUNTIME_DIR" && ls wayland-[0-9] | head -n 1)
+  export WAYLAND_DISPLAY=$socket
+  SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | head -n 1)
+  export SWAYSOCK
+  export XDG_SESSION_TYPE=wayland
+  unset DISPLAY
+  export CORVANTA_WINDIR=$E2E_TMP/windir
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+}
+
+sway_teardown() {
+  if [[ -n ${CORVANTA_PID:-} ]]; then kill -9 "$CORVANTA_PID" 2>/dev/null || true; fi
+  stop_started
+  if [[ -n ${SWAY_PID:-} ]]; then kill "$SWAY_PID" 2>/dev/null && wait "$SWAY_PID" 2>/dev/null || true; fi
+  rm -rf "$E2E_TMP"
+  return 0
+}

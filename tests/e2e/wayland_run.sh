@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The saver natively on Wayland, in a private headless sway: one row of the table below a run.
+#   wayland_run.sh CORVANTA SHOT-TOOL ROW
+# The program covers each output with a surface of the overlay layer; the rows check what a user
+# of a Wayland desktop sees and does. Skipped (status 77) where sway, grim or root is missing.
+set -euo pipefail
+bin=$(realpath "$1")
+shot=$(realpath "$2")
+row=$3
+tools=$(dirname "$shot")
+wlinput=$tools/corvanta-wlinput
+# shellcheck source=sway-lib.sh
+source "$(dirname "$0")/sway-lib.sh"
+command -v grim >/dev/null || { echo "SKIP: no grim"; exit 77; }
+sway_namespaces "$0" "$bin" "$shot" "$row"
+
+rows="cover moves key pointer window-unseen workspace output-added second-copy setup protected"
+[[ " $rows " == *" $row "* ]] || fail "no row $row"
+
+start_sway 1
+mkdir -p "$CORVANTA_WINDIR"
+# mean OUTPUT: the mean brightness of a screenshot of OUTPUT.
+mean() {
+  grim -o "$1" "$E2E_TMP/shot.png" 2>/dev/null || return 1
+  "$shot" --mean "$E2E_TMP/shot.png"
+}
+# covered OUTPUT: the output shows black but for the craft: darker than sway's own grey (0.25)
+# and not quite black.
+covered() { awk -v m="$(mean "$1")" 'BEGIN { exit !(m > 0 && m < 0.05) }'; }
+# dark OUTPUT: the output shows black (the craft sail on the first output alone).
+dark() { awk -v m="$(mean "$1")" 'BEGIN { exit !(m < 0.05) }'; }
+about_shown() { awk -v m="$(mean HEADLESS-1)" 'BEGIN { exit !(m > 0.08) }'; }
+view_named() { swaymsg -t get_tree | grep -q "\"name\": \"$1\""; }
+
+case $row in
+  setup)
+    start_corvanta "$bin" /c
+    wait_for 10 view_named Setup || fail "setup opened no ordinary window"
+    alive "$CORVANTA_PID" || fail "setup ended: $(cat "$E2E_TMP/corvanta.err")"
+    echo "1 passed, 0 failed"
+    exit 0
+    ;;
+  protected)
+    "$tools/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
+    status=0
+    timeout 10 "$bin" >"$E2E_TMP/out" 2>&1 || status=$?
+    ((status == 1)) || fail "a protected run ended with status $status"
+    grep -q "password-protected run would be no lock" "$E2E_TMP/out" ||
+      fail "no true sentence: $(cat "$E2E_TMP/out")"
+    echo "1 passed, 0 failed"
+    exit 0
+    ;;
+esac
+
+start_corvanta "$bin"
+wait_for 10 covered HEADLESS-1 || fail "the output is not covered: $(cat "$E2E_TMP/corvanta.err")"
+
+case $row in
+  cover)
+    sleep 1
+    covered HEADLESS-1 || fail "the cover did not stay"
+    ;;
+  moves)
+    sleep 1
+    grim -o HEADLESS-1 "$E2E_TMP/a.png"
+    sleep 1
+    grim -o HEADLESS-1 "$E2E_TMP/b.png"
+    ! cmp -s "$E2E_TMP/a.png" "$E2E_TMP/b.png" || fail "two shots a second apart are the same"
+    ;;
+  key | pointer)
+    sleep 0.5
+    if [[ $row == key ]]; then "$wlinput" key l; else "$wlinput" move 40 30; fi
+    wait_for 5 about_shown || fail "no About box after the $row"
+    alive "$CORVANTA_PID" || fail "the run ended before its About box closed"
+    "$wlinput" key s
+    wait_for 5 not_alive "$CORVANTA_PID" || fail "the run did not end after the About box"
+    status=0
+    wait "$CORVANTA_PID" || status=$?
+    ((status == 0)) || fail "the run ended with status $status"
+    CORVANTA_PID=
+    ;;
+  window-unseen)
+    # Another copy of our own setup dialog is an ordinary window (its own folder, its own lock).
+    CORVANTA_WINDIR=$E2E_TMP/other "$bin" /c >"$E2E_TMP/setup.out" 2>&1 &
+    stop_at_exit $!
+    wait_for 10 view_named Setup || fail "the window did not open"
+    sleep 0.5
+    covered HEADLESS-1 || fail "the window opened during the run shows"
+    ;;
+  workspace)
+    swaymsg workspace 2 >/dev/null
+    sleep 0.5
+    covered HEADLESS-1 || fail "a workspace switch uncovered the output"
+    ;;
+  output-added)
+    swaymsg create_output >/dev/null
+    wait_for 5 sh -c 'swaymsg -t get_outputs | grep -q HEADLESS-2' || fail "sway made no second output"
+    wait_for 5 dark HEADLESS-2 || fail "the added output is not covered"
+    covered HEADLESS-1 || fail "the first output is no longer covered"
+    ;;
+  second-copy)
+    status=0
+    timeout 10 "$bin" >/dev/null 2>&1 || status=$?
+    ((status == 0)) || fail "a second copy ended with status $status"
+    ;;
+esac
+if [[ -n ${CORVANTA_PID:-} ]]; then
+  alive "$CORVANTA_PID" || fail "$row: the run ended: $(cat "$E2E_TMP/corvanta.err")"
+fi
+echo "1 passed, 0 failed"

@@ -1,0 +1,218 @@
+// Test tool: a keyboard and a pointer of a Wayland compositor's own virtual kinds, for the
+// end-to-end tests on Wayland, as xdotool is on X11.
+//   corvanta-wlinput type TEXT    types TEXT (letters, digits and spaces)
+//   corvanta-wlinput key NAME     presses and lets go one key: Return, Escape, space, a letter,
+//                                 or Ctrl+Alt+LETTER and Super+Return (for the compositor's own
+//                                 key bindings)
+//   corvanta-wlinput move DX DY   moves the pointer by DX, DY
+//   corvanta-wlinput click        clicks the left button
+// Status 1 when the compositor offers no virtual keyboard or pointer, 2 on a usage error.
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <time.h>
+#include <unistd.h>
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
+#include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
+
+namespace {
+
+struct Globals {
+    wl_seat* seat = nullptr;
+    zwp_virtual_keyboard_manager_v1* keyboards = nullptr;
+    zwlr_virtual_pointer_manager_v1* pointers = nullptr;
+};
+
+void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+            std::uint32_t) {
+    auto* g = static_cast<Globals*>(data);
+    if (std::strcmp(interface, wl_seat_interface.name) == 0 && !g->seat) {
+        g->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+    } else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
+        g->keyboards = static_cast<zwp_virtual_keyboard_manager_v1*>(
+            wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+    } else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
+        g->pointers = static_cast<zwlr_virtual_pointer_manager_v1*>(
+            wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+    }
+}
+void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
+constexpr wl_registry_listener kListener{Global, GlobalRemoved};
+
+std::uint32_t Now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::uint32_t>(t.tv_sec * 1000 + t.tv_nsec / 1000000);
+}
+
+// The evdev code of a letter, digit or space; 0 for anything else.
+std::uint32_t CodeOf(char c) {
+    static const std::uint32_t kLetters[26] = {
+        KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I, KEY_J, KEY_K, KEY_L, KEY_M,
+        KEY_N, KEY_O, KEY_P, KEY_Q, KEY_R, KEY_S, KEY_T, KEY_U, KEY_V, KEY_W, KEY_X, KEY_Y, KEY_Z};
+    static const std::uint32_t kDigits[10] = {KEY_0, KEY_1, KEY_2, KEY_3, KEY_4,
+                                              KEY_5, KEY_6, KEY_7, KEY_8, KEY_9};
+    if (c >= 'a' && c <= 'z') return kLetters[c - 'a'];
+    if (c >= '0' && c <= '9') return kDigits[c - '0'];
+    if (c == ' ') return KEY_SPACE;
+    return 0;
+}
+
+// The keys of NAME, modifiers first; empty for an unknown name.
+std::vector<std::uint32_t> KeysOf(std::string name) {
+    std::vector<std::uint32_t> keys;
+    for (;;) {
+        if (name.rfind("Ctrl+", 0) == 0) {
+            keys.push_back(KEY_LEFTCTRL);
+            name.erase(0, 5);
+        } else if (name.rfind("Alt+", 0) == 0) {
+            keys.push_back(KEY_LEFTALT);
+            name.erase(0, 4);
+        } else if (name.rfind("Super+", 0) == 0) {
+            keys.push_back(KEY_LEFTMETA);
+            name.erase(0, 6);
+        } else {
+            break;
+        }
+    }
+    std::uint32_t key = 0;
+    if (name == "Return") key = KEY_ENTER;
+    if (name == "Escape") key = KEY_ESC;
+    if (name == "space") key = KEY_SPACE;
+    if (name.size() == 1) key = CodeOf(name[0]);
+    if (key == 0) return {};
+    keys.push_back(key);
+    return keys;
+}
+
+// The modifier mask that xkb gives the held modifier keys, for the compositor's bindings.
+std::uint32_t ModsOf(xkb_keymap* keymap, const std::vector<std::uint32_t>& held) {
+    std::uint32_t mods = 0;
+    for (std::uint32_t key : held) {
+        const char* name = key == KEY_LEFTCTRL  ? XKB_MOD_NAME_CTRL
+                           : key == KEY_LEFTALT ? XKB_MOD_NAME_ALT
+                           : key == KEY_LEFTMETA ? XKB_MOD_NAME_LOGO
+                                                 : nullptr;
+        if (!name) continue;
+        const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap, name);
+        if (index != XKB_MOD_INVALID) mods |= 1u << index;
+    }
+    return mods;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: corvanta-wlinput type TEXT | key NAME | move DX DY | click\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool keyboard = (mode == "type" || mode == "key") && argc == 3;
+    const bool pointer = (mode == "move" && argc == 4) || (mode == "click" && argc == 2);
+    if (!keyboard && !pointer) return Usage();
+    std::vector<std::vector<std::uint32_t>> strokes;
+    if (mode == "type") {
+        for (const char* c = argv[2]; *c; ++c) {
+            const std::uint32_t code = CodeOf(*c);
+            if (code == 0) return Usage();
+            strokes.push_back({code});
+        }
+    } else if (mode == "key") {
+        strokes.push_back(KeysOf(argv[2]));
+        if (strokes.back().empty()) return Usage();
+    }
+
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "corvanta-wlinput: no Wayland compositor answers\n");
+        return 1;
+    }
+    Globals g;
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &kListener, &g);
+    wl_display_roundtrip(display);
+    if (!g.seat || (keyboard && !g.keyboards) || (pointer && !g.pointers)) {
+        std::fprintf(stderr, "corvanta-wlinput: the compositor offers no virtual %s\n",
+                     keyboard ? "keyboard" : "pointer");
+        return 1;
+    }
+
+    if (keyboard) {
+        xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+        const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
+        xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        if (!keymap) return 1;
+        char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+        const std::size_t size = std::strlen(text) + 1;
+        const int fd = memfd_create("corvanta-keymap", MFD_CLOEXEC);
+        if (fd < 0 || write(fd, text, size) != static_cast<ssize_t>(size)) return 1;
+        std::free(text);
+        zwp_virtual_keyboard_v1* kb =
+            zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(g.keyboards, g.seat);
+        zwp_virtual_keyboard_v1_keymap(kb, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                                       static_cast<std::uint32_t>(size));
+        wl_display_roundtrip(display);
+        close(fd);
+        // The seat may have had no keyboard until now: clients first hear of the new one, and
+        // the focused one of its focus, before the first key, which would else come with the
+        // focus, as a key already down.
+        usleep(200000);
+        wl_display_roundtrip(display);
+        for (const auto& stroke : strokes) {
+            std::vector<std::uint32_t> held;
+            for (std::uint32_t key : stroke) {
+                zwp_virtual_keyboard_v1_key(kb, Now(), key, WL_KEYBOARD_KEY_STATE_PRESSED);
+                held.push_back(key);
+                zwp_virtual_keyboard_v1_modifiers(kb, ModsOf(keymap, held), 0, 0, 0);
+            }
+            wl_display_roundtrip(display);
+            usleep(20000);
+            for (auto it = stroke.rbegin(); it != stroke.rend(); ++it) {
+                zwp_virtual_keyboard_v1_key(kb, Now(), *it, WL_KEYBOARD_KEY_STATE_RELEASED);
+                held.pop_back();
+                zwp_virtual_keyboard_v1_modifiers(kb, ModsOf(keymap, held), 0, 0, 0);
+            }
+            wl_display_roundtrip(display);
+            usleep(20000);
+        }
+        zwp_virtual_keyboard_v1_destroy(kb);
+        xkb_keymap_unref(keymap);
+        xkb_context_unref(context);
+    } else {
+        zwlr_virtual_pointer_v1* p =
+            zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.pointers, g.seat);
+        // As for the keyboard: the clients first hear of a pointer the seat may not have had.
+        wl_display_roundtrip(display);
+        usleep(200000);
+        if (mode == "move") {
+            zwlr_virtual_pointer_v1_motion(p, Now(), wl_fixed_from_int(std::atoi(argv[2])),
+                                           wl_fixed_from_int(std::atoi(argv[3])));
+            zwlr_virtual_pointer_v1_frame(p);
+        } else {
+            zwlr_virtual_pointer_v1_button(p, Now(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+            zwlr_virtual_pointer_v1_frame(p);
+            wl_display_roundtrip(display);
+            usleep(20000);
+            zwlr_virtual_pointer_v1_button(p, Now(), BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+            zwlr_virtual_pointer_v1_frame(p);
+        }
+        wl_display_roundtrip(display);
+        zwlr_virtual_pointer_v1_destroy(p);
+    }
+    wl_display_roundtrip(display);
+    wl_display_disconnect(display);
+    return 0;
+}
