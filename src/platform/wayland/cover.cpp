@@ -43,10 +43,9 @@ class Cover : public Watch {
         layer_ = zwlr_layer_shell_v1_get_layer_surface(
             shell_, surface_, output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "corvanta");
         zwlr_layer_surface_v1_add_listener(layer_, &kLayer, this);
-        zwlr_layer_surface_v1_set_anchor(layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
-                                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
-                                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+        zwlr_layer_surface_v1_set_anchor(
+            layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                        ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
         zwlr_layer_surface_v1_set_size(layer_, 0, 0);
         zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);
         zwlr_layer_surface_v1_set_keyboard_interactivity(
@@ -83,7 +82,8 @@ class Cover : public Watch {
             self->shell_ = static_cast<zwlr_layer_shell_v1*>(
                 wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, 3));
         } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
-            self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+            self->shm_ =
+                static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
         }
     }
     static void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
@@ -149,8 +149,8 @@ std::unique_ptr<Watch> MakeCover(QWindow* window) {
     auto* surface = static_cast<wl_surface*>(NativeOf("surface", window));
     if (!surface) return nullptr;
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    auto* output = static_cast<wl_output*>(
-        native->nativeResourceForScreen("output", window->screen()));
+    auto* output =
+        static_cast<wl_output*>(native->nativeResourceForScreen("output", window->screen()));
     auto cover = std::make_unique<Cover>(display, surface, output);
     if (!cover->Made()) return nullptr;
     return cover;
