@@ -1,9 +1,9 @@
 // Test tool: a keyboard and a pointer of a Wayland compositor's own virtual kinds, for the
 // end-to-end tests on Wayland, as xdotool is on X11.
 //   corvanta-wlinput type TEXT    types TEXT (letters, digits and spaces)
-//   corvanta-wlinput key NAME     presses and lets go one key: Return, Escape, space, a letter,
-//                                 or Ctrl+Alt+LETTER and Super+Return (for the compositor's own
-//                                 key bindings)
+//   corvanta-wlinput key NAME     presses and lets go one key: Return, Escape, space, BackSpace,
+//                                 a letter, or Ctrl+Alt+LETTER and Super+Return (for the
+//                                 compositor's own key bindings)
 //   corvanta-wlinput move DX DY   moves the pointer by DX, DY
 //   corvanta-wlinput click        clicks the left button
 // Status 1 when the compositor offers no virtual keyboard or pointer, 2 on a usage error.
@@ -89,6 +89,7 @@ std::vector<std::uint32_t> KeysOf(std::string name) {
     if (name == "Return") key = KEY_ENTER;
     if (name == "Escape") key = KEY_ESC;
     if (name == "space") key = KEY_SPACE;
+    if (name == "BackSpace") key = KEY_BACKSPACE;
     if (name.size() == 1) key = CodeOf(name[0]);
     if (key == 0) return {};
     keys.push_back(key);
@@ -99,8 +100,8 @@ std::vector<std::uint32_t> KeysOf(std::string name) {
 std::uint32_t ModsOf(xkb_keymap* keymap, const std::vector<std::uint32_t>& held) {
     std::uint32_t mods = 0;
     for (std::uint32_t key : held) {
-        const char* name = key == KEY_LEFTCTRL  ? XKB_MOD_NAME_CTRL
-                           : key == KEY_LEFTALT ? XKB_MOD_NAME_ALT
+        const char* name = key == KEY_LEFTCTRL   ? XKB_MOD_NAME_CTRL
+                           : key == KEY_LEFTALT  ? XKB_MOD_NAME_ALT
                            : key == KEY_LEFTMETA ? XKB_MOD_NAME_LOGO
                                                  : nullptr;
         if (!name) continue;
@@ -111,8 +112,7 @@ std::uint32_t ModsOf(xkb_keymap* keymap, const std::vector<std::uint32_t>& held)
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: corvanta-wlinput type TEXT | key NAME | move DX DY | click\n");
+    std::fprintf(stderr, "usage: corvanta-wlinput type TEXT | key NAME | move DX DY | click\n");
     return 2;
 }
 
@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
     if (keyboard) {
         xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
         const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
-        xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        xkb_keymap* keymap =
+            xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
         if (!keymap) return 1;
         char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
         const std::size_t size = std::strlen(text) + 1;
@@ -198,8 +199,17 @@ int main(int argc, char** argv) {
         wl_display_roundtrip(display);
         usleep(200000);
         if (mode == "move") {
-            zwlr_virtual_pointer_v1_motion(p, Now(), wl_fixed_from_int(std::atoi(argv[2])),
-                                           wl_fixed_from_int(std::atoi(argv[3])));
+            // In two steps: where the seat had no pointer, the first one only brings the pointer
+            // onto the surface under it (an enter, no motion); the second is a motion there.
+            const int dx = std::atoi(argv[2]);
+            const int dy = std::atoi(argv[3]);
+            zwlr_virtual_pointer_v1_motion(p, Now(), wl_fixed_from_int(dx / 2),
+                                           wl_fixed_from_int(dy / 2));
+            zwlr_virtual_pointer_v1_frame(p);
+            wl_display_roundtrip(display);
+            usleep(100000);
+            zwlr_virtual_pointer_v1_motion(p, Now(), wl_fixed_from_int(dx - dx / 2),
+                                           wl_fixed_from_int(dy - dy / 2));
             zwlr_virtual_pointer_v1_frame(p);
         } else {
             zwlr_virtual_pointer_v1_button(p, Now(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);

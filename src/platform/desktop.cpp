@@ -95,10 +95,17 @@ void Desktop::MsgBox(const QString& text, int style, const QString& title, QWidg
         hook_(text, MessageBoxTitle(title), style);
         return;
     }
-    ShowMessageBox(text, style, title, parent, saverMode_);
+    QPointer<QWidget> before = openBox_;
+    ShowMessageBox(text, style, title, parent, saverMode_, [this](QWidget* box) {
+        openBox_ = box;
+        SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    });
+    openBox_ = before;
 }
 
 void Desktop::SetMessageBoxHook(MessageBoxHook hook) { hook_ = std::move(hook); }
+
+QWidget* Desktop::OpenMessageBox() const { return openBox_; }
 
 bool Desktop::SetWindowPos(QWidget* window, int insertAfter, int, int, int, int, unsigned) {
     if (!window) return false;

@@ -49,6 +49,9 @@ class Desktop {
                 QWidget* parent = nullptr);
     /// Replaces every box of this desktop by a call of `hook`; an empty hook shows real boxes.
     void SetMessageBoxHook(MessageBoxHook hook);
+    /// The message box of ours that is open over the saver, the newest when there are more;
+    /// null when there is none.
+    QWidget* OpenMessageBox() const;
 
     // ---- Saver mode -----------------------------------------------------------------------------
 
@@ -98,6 +101,7 @@ class Desktop {
     std::vector<QPointer<QObject>> topmost_;  // oldest first
     std::function<void()> topmostObserver_;
     std::function<void(QWindow*)> showObserver_;
+    QPointer<QWidget> openBox_;
     QObject context_;  ///< owns this desktop's connections, which go with it
     class ShowWatch;
     std::unique_ptr<ShowWatch> showWatch_;  ///< hears the topmost windows show

@@ -11,6 +11,7 @@
 
 #include "platform/wayland/connection.h"
 #include "platform/wayland/cover.h"
+#include "platform/wayland/inhibitor.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/grab.h"
 #include "platform/x11/pace.h"
@@ -82,6 +83,8 @@ bool ChooseWindowSystem(WindowUse use, std::string& why) {
 
 bool OnWayland() { return wayland::Active(); }
 
+bool GrabHoldsAllInput() { return !wayland::Active() || wayland::Probe().inputInhibitor; }
+
 bool InWaylandSession() {
     if (wayland::Active()) return true;
     return !qgetenv("WAYLAND_DISPLAY").isEmpty() || qgetenv("XDG_SESSION_TYPE") == "wayland" ||
@@ -131,7 +134,15 @@ void PutBackOnDesktop(QWindow* window) {
 }
 
 std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver) {
-    if (!receiver || !x11::Active()) return nullptr;
+    if (!receiver) return nullptr;
+    // On Wayland the cover has the keyboard already; the inhibitor keeps the compositor's own
+    // bindings and every other client away from the input as well.
+    if (wayland::Active()) {
+        // Without an inhibitor the cover's keyboard is all there is to hold.
+        if (!wayland::Probe().inputInhibitor) return std::make_unique<Watch>();
+        return wayland::InhibitInput();
+    }
+    if (!x11::Active()) return nullptr;
     return x11::GrabInput(std::move(receiver));
 }
 

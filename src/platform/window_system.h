@@ -53,6 +53,11 @@ bool InWaylandSession();
 /// True when the program runs natively on Wayland.
 bool OnWayland();
 
+/// True when a grab (GrabInput) keeps every other program and the window system's own key
+/// bindings from the input: on X11, and on Wayland where the compositor offers the input
+/// inhibitor. Elsewhere a grab is only the cover's own keyboard.
+bool GrabHoldsAllInput();
+
 /// Once the application exists: true when its windows can be painted on every screen (true
 /// colour of 15 bits or more); else false, with `why`, one sentence naming the reason.
 bool CanPaintScreens(std::string& why);
@@ -104,8 +109,9 @@ void PutBackOnDesktop(QWindow* window);
 /// dialogs, message boxes) are delivered to them as usual, so a prompt stays usable; keys and
 /// clicks that no window of ours would get (another program took the focus, or put a window over
 /// ours) go to the window that `receiver` names at that moment. The grab does not depend on any
-/// window of ours: one hidden or destroyed by another program takes nothing with it. Null when
-/// either cannot be had (nothing is then held); always null without a back end.
+/// window of ours: one hidden or destroyed by another program takes nothing with it. On Wayland
+/// it is the compositor's input inhibitor where there is one (see GrabHoldsAllInput). Null when
+/// it cannot be had (nothing is then held); always null without a back end.
 std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver);
 
 /// Puts the top-level windows `lowestFirst` above every other mapped window of their screen, in

@@ -81,7 +81,15 @@ bool SaverRun::KeyForOurDialog(QKeyEvent* event) {
         return true;
     }
     if (!prompt_ || !prompt_->isVisible()) return false;
-    // While a message box of the prompt is up, keys belong to nobody behind it.
+    // While a message box of the prompt is up, keys are the box's: it is not modal where it is a
+    // child window of the saver's (whose keys it never gets itself).
+    if (QWidget* box = desktop_.OpenMessageBox(); box && box->isVisible()) {
+        QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
+                       event->isAutoRepeat(), static_cast<quint16>(event->count()));
+        QApplication::sendEvent(target, &copy);
+        return true;
+    }
     if (QApplication::activeModalWidget()) return true;
     prompt_->ShowAndFocus();
     QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
@@ -186,15 +194,17 @@ int Main(int argc, char** argv) {
         case Outcome::Setup:
             return RunSetup(app, settings, desktop);
         case Outcome::Saver: {
-            if (settings.PWProtected != 0 && platform::OnWayland()) {
+            if (settings.PWProtected != 0 && platform::OnWayland() &&
+                !platform::GrabHoldsAllInput()) {
                 std::fputs(
-                    "corvanta: on Wayland this saver does not yet take the compositor's input "
-                    "inhibitor or session lock, so a password-protected run would be no lock; "
-                    "not starting.\n",
+                    "corvanta: this Wayland compositor offers no input inhibitor, so other "
+                    "programs and its own key bindings would still get the keys, and a "
+                    "password-protected run would be no lock; not starting.\n",
                     stderr);
                 return 1;
             }
-            if (settings.PWProtected != 0 && platform::InWaylandSession()) {
+            if (settings.PWProtected != 0 && !platform::OnWayland() &&
+                platform::InWaylandSession()) {
                 std::fputs(
                     "corvanta: this is a Wayland session (its X server is Xwayland), where an X11 "
                     "grab holds no Wayland program, so a password-protected run would be no lock; "

@@ -16,8 +16,9 @@ sway_namespaces() {
 }
 
 # start_sway [OUTPUTS]: a headless sway with OUTPUTS outputs of 1280 x 720 (1 by default), its
-# Xwayland off. Exports WAYLAND_DISPLAY, SWAYSOCK and XDG_RUNTIME_DIR for what the test runs, and
-# sets E2E_TMP; stops sway when the test ends.
+# Xwayland off, and two key bindings (Ctrl+Alt+b, Super+Return) that make the file
+# $XDG_RUNTIME_DIR/binding-fired. Exports WAYLAND_DISPLAY, SWAYSOCK and XDG_RUNTIME_DIR for what
+# the test runs, and sets E2E_TMP; stops sway when the test ends.
 start_sway() {
   local outputs=${1:-1}
   E2E_TMP=$(mktemp -d)
@@ -33,8 +34,8 @@ start_sway() {
   {
     echo "xwayland disable"
     for ((i = 1; i <= outputs; i++)); do echo "output HEADLESS-$i resolution 1280x720 position $(((i - 1) * 1280)),0"; done
-    echo "bindsym Mod4+Return exec touch $E2E_TMP/binding-fired"
-    echo "bindsym Ctrl+Alt+b exec touch $E2E_TMP/binding-fired"
+    echo "bindsym Mod4+Return exec touch $XDG_RUNTIME_DIR/binding-fired"
+    echo "bindsym Ctrl+Alt+b exec touch $XDG_RUNTIME_DIR/binding-fired"
   } >"$E2E_TMP/sway.conf"
   runuser -u "$SWAY_USER" -- env -i PATH=/usr/bin:/bin HOME="$E2E_TMP" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS="$outputs" \

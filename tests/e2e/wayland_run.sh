@@ -30,6 +30,8 @@ covered() { awk -v m="$(mean "$1")" 'BEGIN { exit !(m > 0 && m < 0.05) }'; }
 # dark OUTPUT: the output shows black (the craft sail on the first output alone).
 dark() { awk -v m="$(mean "$1")" 'BEGIN { exit !(m < 0.05) }'; }
 about_shown() { awk -v m="$(mean HEADLESS-1)" 'BEGIN { exit !(m > 0.08) }'; }
+# The unlock prompt is smaller: a few per cent of the screen, light grey.
+prompt_shown() { awk -v m="$(mean HEADLESS-1)" 'BEGIN { exit !(m > 0.015) }'; }
 view_named() { swaymsg -t get_tree | grep -q "\"name\": \"$1\""; }
 
 case $row in
@@ -41,12 +43,45 @@ case $row in
     exit 0
     ;;
   protected)
+    # Under the input inhibitor (sway up to 1.8): the compositor's own key bindings stay silent,
+    # and the password typed into the prompt ends the run. Where there is none (sway 1.9 on), the
+    # run is refused with a true sentence.
     "$tools/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
-    status=0
-    timeout 10 "$bin" >"$E2E_TMP/out" 2>&1 || status=$?
-    ((status == 1)) || fail "a protected run ended with status $status"
-    grep -q "password-protected run would be no lock" "$E2E_TMP/out" ||
-      fail "no true sentence: $(cat "$E2E_TMP/out")"
+    # Without a saver the binding fires: the check below means something.
+    "$wlinput" key Ctrl+Alt+b
+    wait_for 3 test -e "$XDG_RUNTIME_DIR/binding-fired" || fail "the compositor's key binding never fires"
+    rm -f "$XDG_RUNTIME_DIR/binding-fired"
+    start_corvanta "$bin"
+    if wait_for 5 not_alive "$CORVANTA_PID"; then
+      grep -q "offers no input inhibitor" "$E2E_TMP/corvanta.err" ||
+        fail "the protected run ended: $(cat "$E2E_TMP/corvanta.err")"
+      version=$(swaymsg -t get_version | sed -n 's/.*"human_readable": "\([0-9]*\.[0-9]*\).*/\1/p')
+      awk -v v="$version" 'BEGIN { split(v, p, "."); exit !(p[1] > 1 || p[2] >= 9) }' ||
+        fail "sway $version offers the inhibitor, yet the run was refused"
+      echo "1 passed, 0 failed (refused: sway $version has no input inhibitor)"
+      exit 0
+    fi
+    wait_for 10 covered HEADLESS-1 || fail "the output is not covered"
+    "$wlinput" key Ctrl+Alt+b
+    "$wlinput" key Super+Return
+    sleep 0.5
+    [[ ! -e $XDG_RUNTIME_DIR/binding-fired ]] || fail "a key binding of the compositor fired during the lock"
+    # Those keys were the saver's: they woke it, and what they typed goes.
+    wait_for 5 prompt_shown || fail "no unlock prompt after a key"
+    for _ in 1 2 3 4; do "$wlinput" key BackSpace; done
+    cp "$E2E_TMP/shot.png" "${CORVANTA_SHOT_DIR:-$E2E_TMP}/wayland-prompt.png"
+    # A wrong password of the right length: its box shows over the prompt and takes the keys, so
+    # the right password after it ends the run only if Return closed the box.
+    "$wlinput" type sail4fux
+    sleep 2
+    grim -o HEADLESS-1 "${CORVANTA_SHOT_DIR:-$E2E_TMP}/wayland-wrong.png"
+    "$wlinput" key Return
+    sleep 0.5
+    "$wlinput" type sail4fun
+    sleep 1
+    alive "$CORVANTA_PID" || fail "the run ended before its About box closed"
+    "$wlinput" key s
+    wait_for 8 not_alive "$CORVANTA_PID" || fail "the password did not end the run"
     echo "1 passed, 0 failed"
     exit 0
     ;;
