@@ -62,6 +62,12 @@ bool ChooseWindowSystem(WindowUse use, std::string& why) {
             // A window that bypasses the window manager gets no shell role from Qt: the cover
             // gives it the layer surface's.
             qputenv("QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT", "1");
+            // Every window of the program is painted in memory: Qt's GPU buffer integration
+            // would load the GPU's client libraries (50 MB of them with Mesa) for nothing.
+            if (qgetenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION").isEmpty()) {
+                qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
+                wayland::QuietAboutNoBufferIntegration();
+            }
             return true;
         }
     }

@@ -4,6 +4,8 @@
 #include <wayland-client.h>
 
 #include <QGuiApplication>
+#include <QString>
+#include <QtGlobal>
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +34,23 @@ Offer Probe() {
     wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return offer;
+}
+
+namespace {
+
+// Qt has one message handler for the whole process; the one before ours gets every other message.
+QtMessageHandler previousHandler = nullptr;
+
+void DropNoBufferIntegration(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message) {
+    if (message.contains(QStringLiteral("client buffer integration"))) return;
+    if (previousHandler) previousHandler(type, context, message);
+}
+
+}  // namespace
+
+void QuietAboutNoBufferIntegration() {
+    previousHandler = qInstallMessageHandler(DropNoBufferIntegration);
 }
 
 bool Active() { return QGuiApplication::platformName() == QStringLiteral("wayland"); }

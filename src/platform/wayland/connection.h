@@ -23,4 +23,9 @@ bool Active();
 /// Qt's connection to the compositor; null off Wayland.
 wl_display* Display();
 
+/// Before the application exists: keeps from standard error the two lines in which Qt says that
+/// it has no buffer integration by the name "none", which the program asks for on purpose (it
+/// paints in memory alone). Every other message goes where it went.
+void QuietAboutNoBufferIntegration();
+
 }  // namespace platform::wayland
