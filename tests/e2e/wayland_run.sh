@@ -14,7 +14,7 @@ source "$(dirname "$0")/sway-lib.sh"
 command -v grim >/dev/null || { echo "SKIP: no grim"; exit 77; }
 sway_namespaces "$0" "$bin" "$shot" "$row"
 
-rows="cover moves key pointer window-unseen workspace output-added second-copy setup protected"
+rows="cover moves key pointer window-unseen workspace output-added second-copy setup protected idle"
 [[ " $rows " == *" $row "* ]] || fail "no row $row"
 
 start_sway 1
@@ -82,6 +82,27 @@ case $row in
     alive "$CORVANTA_PID" || fail "the run ended before its About box closed"
     "$wlinput" key s
     wait_for 8 not_alive "$CORVANTA_PID" || fail "the password did not end the run"
+    echo "1 passed, 0 failed"
+    exit 0
+    ;;
+  idle)
+    # swayidle starts the saver after a second of idle time, and again a second later while that
+    # run is still up: the second copy ends at once, and one saver holds the output.
+    command -v swayidle >/dev/null || { echo "SKIP: no swayidle"; exit 77; }
+    # By a name of this test's own, so that the count sees no saver of another test.
+    ln -s "$bin" "$E2E_TMP/corvanta-idle"
+    bin=$E2E_TMP/corvanta-idle
+    swayidle timeout 1 "$bin" timeout 2 "$bin" >"$E2E_TMP/swayidle.log" 2>&1 &
+    stop_at_exit $!
+    wait_for 10 covered HEADLESS-1 || fail "swayidle started no saver: $(cat "$E2E_TMP/swayidle.log")"
+    sleep 2.5
+    count=$(pgrep -c -x -f "$bin" || true)
+    ((count == 1)) || fail "$count savers run after the second timeout"
+    covered HEADLESS-1 || fail "the output is not covered after the second timeout"
+    "$wlinput" key l
+    wait_for 5 about_shown || fail "no About box after a key"
+    "$wlinput" key s
+    wait_for 5 sh -c "! pgrep -x -f '$bin' >/dev/null" || fail "the run did not end"
     echo "1 passed, 0 failed"
     exit 0
     ;;
