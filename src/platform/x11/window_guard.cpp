@@ -6,7 +6,9 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
-#include <QSocketNotifier>
+#include <QAbstractEventDispatcher>
+#include <QMetaObject>
+#include <QObject>
 #include <cstdint>
 #include <cstdlib>
 
@@ -25,9 +27,15 @@ class WindowGuard : public Watch {
           window_(window),
           shapeEvent_(shapeEvent),
           oursBase_(ours->resource_id_base),
-          oursMask_(ours->resource_id_mask),
-          notifier_(xcb_get_file_descriptor(own), QSocketNotifier::Read) {
-        QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { Drain(); });
+          oursMask_(ours->resource_id_mask) {
+        // Read each time the program is about to wait, not when the connection has something:
+        // every move of every craft brings a notice here, which must not wake the program. A
+        // window of another client is hidden by the next wake-up (the race's ticks come every
+        // 150 ms).
+        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance()) {
+            draining_ = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock,
+                                         [this] { Drain(); });
+        }
         // Windows of another client inside ours already are hidden before the first event.
         Reply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(own_, xcb_query_tree(own_, window_), nullptr));
@@ -38,9 +46,12 @@ class WindowGuard : public Watch {
             }
         }
         xcb_flush(own_);
-        Drain();  // what came before the notifier
+        Drain();  // what came before
     }
-    ~WindowGuard() override { xcb_disconnect(own_); }
+    ~WindowGuard() override {
+        QObject::disconnect(draining_);
+        xcb_disconnect(own_);
+    }
     WindowGuard(const WindowGuard&) = delete;
     WindowGuard& operator=(const WindowGuard&) = delete;
 
@@ -85,7 +96,7 @@ class WindowGuard : public Watch {
     xcb_window_t window_;
     std::uint8_t shapeEvent_;
     std::uint32_t oursBase_, oursMask_;
-    QSocketNotifier notifier_;
+    QMetaObject::Connection draining_;
 };
 
 }  // namespace
