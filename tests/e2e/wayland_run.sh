@@ -99,10 +99,12 @@ case $row in
     count=$(pgrep -c -x -f "$bin" || true)
     ((count == 1)) || fail "$count savers run after the second timeout"
     covered HEADLESS-1 || fail "the output is not covered after the second timeout"
+    saver=$(pgrep -x -f "$bin")
     "$wlinput" key l
     wait_for 5 about_shown || fail "no About box after a key"
     "$wlinput" key s
-    wait_for 5 sh -c "! pgrep -x -f '$bin' >/dev/null" || fail "the run did not end"
+    # (A second later swayidle may start the next one: the session is idle again.)
+    wait_for 5 not_alive "$saver" || fail "the run did not end"
     echo "1 passed, 0 failed"
     exit 0
     ;;
