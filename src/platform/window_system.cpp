@@ -12,6 +12,7 @@
 #include "platform/wayland/connection.h"
 #include "platform/wayland/cover.h"
 #include "platform/wayland/inhibitor.h"
+#include "platform/wayland/session_lock.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/grab.h"
 #include "platform/x11/pace.h"
@@ -89,7 +90,11 @@ bool ChooseWindowSystem(WindowUse use, std::string& why) {
 
 bool OnWayland() { return wayland::Active(); }
 
-bool GrabHoldsAllInput() { return !wayland::Active() || wayland::Probe().inputInhibitor; }
+bool GrabHoldsAllInput() {
+    if (!wayland::Active()) return true;
+    const wayland::Offer offer = wayland::Probe();
+    return offer.sessionLock || offer.inputInhibitor;
+}
 
 bool InWaylandSession() {
     if (wayland::Active()) return true;
@@ -152,9 +157,14 @@ std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver) {
     return x11::GrabInput(std::move(receiver));
 }
 
-std::unique_ptr<Watch> CoverScreen(QWindow* window) {
+std::unique_ptr<Watch> CoverScreen(QWindow* window, Watch* sessionLock) {
     if (!window || !wayland::Active()) return nullptr;
-    return wayland::MakeCover(window);
+    return wayland::MakeCover(window, wayland::LockOf(sessionLock));
+}
+
+std::unique_ptr<Watch> LockSession() {
+    if (!wayland::Active()) return nullptr;
+    return wayland::LockSession();
 }
 
 void HoldOver(QWindow* cover, QWindow* window) {

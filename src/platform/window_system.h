@@ -53,9 +53,9 @@ bool InWaylandSession();
 /// True when the program runs natively on Wayland.
 bool OnWayland();
 
-/// True when a grab (GrabInput) keeps every other program and the window system's own key
-/// bindings from the input: on X11, and on Wayland where the compositor offers the input
-/// inhibitor. Elsewhere a grab is only the cover's own keyboard.
+/// True when a locked run can keep every other program and the window system's own key bindings
+/// from the input: on X11 (the grab), and on Wayland where the compositor offers the session lock
+/// or the input inhibitor. Elsewhere a grab is only the cover's own keyboard.
 bool GrabHoldsAllInput();
 
 /// Once the application exists: true when its windows can be painted on every screen (true
@@ -123,8 +123,15 @@ bool KeepAboveAll(const std::vector<WId>& lowestFirst);
 /// Keeps the shown full-screen `window` above every window of every program on its screen, where
 /// the window system does so for a window of a kind of its own: on Wayland, a cover on the overlay
 /// layer that has the keyboard, for as long as the object lives. Null elsewhere, where the window
-/// is kept on top by stacking (KeepAboveAll).
-std::unique_ptr<Watch> CoverScreen(QWindow* window);
+/// is kept on top by stacking (KeepAboveAll). With `sessionLock` (one LockSession made), the
+/// cover is a surface of that lock.
+std::unique_ptr<Watch> CoverScreen(QWindow* window, Watch* sessionLock = nullptr);
+
+/// Locks the session, where the window system has a lock of its own (Wayland's session lock,
+/// sway 1.10 on): until the object goes, the compositor shows nothing but the covers made with it
+/// (CoverScreen's `sessionLock`) and gives them all input; if the program dies, the session
+/// stays locked. Null where there is none, or another program holds it.
+std::unique_ptr<Watch> LockSession();
 
 /// Makes our top-level `window`, shown over the saver, show over the saver's `cover` where the
 /// window system draws no ordinary window above a cover: on Wayland it becomes a child window of

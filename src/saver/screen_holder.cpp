@@ -39,6 +39,9 @@ ScreenHolder::~ScreenHolder() {
 }
 
 void ScreenHolder::HoldScreens(bool locked) {
+    // Where the window system locks the session itself, a locked run takes that lock first: the
+    // covers are its surfaces.
+    if (locked) sessionLock_ = platform::LockSession();
     MakeTopmost(desktop_, &surface_);
     // Every run takes the keyboard and the pointer, as screen savers do: keys and clicks then
     // reach only the saver and its own windows. The grab can only be had once the window is on
@@ -78,6 +81,7 @@ void ScreenHolder::LockInput() {
 void ScreenHolder::Release() {
     if (released_) return;
     released_ = true;
+    sessionLock_.reset();
     grab_.reset();
 }
 
@@ -89,7 +93,7 @@ void ScreenHolder::ShowFullScreen(SaverSurface& window) {
     window.showFullScreen();
     // Each native window is guarded anew: one made again is another window.
     guards_[&window] = platform::GuardWindow(&window);
-    roles_[&window] = platform::CoverScreen(&window);
+    roles_[&window] = platform::CoverScreen(&window, sessionLock_.get());
 }
 
 // The covers take their input where the saver's own window does.

@@ -111,7 +111,8 @@ class ScreenHolder : public QObject {
     bool holdPending_ = false;
     /// Our windows that someone hid, destroyed or took out of the desktop's own window.
     std::vector<WId> unmapped_, destroyed_, reparented_;
-    std::unique_ptr<platform::Watch> grab_;  ///< the keyboard and the pointer, while held
+    std::unique_ptr<platform::Watch> sessionLock_;  ///< a locked run's lock of the session
+    std::unique_ptr<platform::Watch> grab_;         ///< the keyboard and the pointer, while held
     std::unique_ptr<platform::Watch> watch_;
     /// The guard of each of our full-screen windows against changes in place.
     std::map<const SaverSurface*, std::unique_ptr<platform::Watch>> guards_;

@@ -91,7 +91,9 @@ bool SaverRun::KeyForOurDialog(QKeyEvent* event) {
         return true;
     }
     if (QApplication::activeModalWidget()) return true;
-    prompt_->ShowAndFocus();
+    // Focused anew only when its box lost the focus: each new focus of a line edit may select its
+    // text (Qt 6.8 does on Wayland), and the next key would then replace it.
+    if (prompt_->focusWidget() != prompt_->Text1) prompt_->ShowAndFocus();
     QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
                    event->isAutoRepeat(), static_cast<quint16>(event->count()));
     QApplication::sendEvent(prompt_->Text1, &copy);
@@ -197,9 +199,9 @@ int Main(int argc, char** argv) {
             if (settings.PWProtected != 0 && platform::OnWayland() &&
                 !platform::GrabHoldsAllInput()) {
                 std::fputs(
-                    "corvanta: this Wayland compositor offers no input inhibitor, so other "
-                    "programs and its own key bindings would still get the keys, and a "
-                    "password-protected run would be no lock; not starting.\n",
+                    "corvanta: this Wayland compositor offers neither the session lock nor an "
+                    "input inhibitor, so other programs and its own key bindings would still get "
+                    "the keys, and a password-protected run would be no lock; not starting.\n",
                     stderr);
                 return 1;
             }

@@ -14,8 +14,9 @@ source "$(dirname "$0")/sway-lib.sh"
 command -v grim >/dev/null || { echo "SKIP: no grim"; exit 77; }
 sway_namespaces "$0" "$bin" "$shot" "$row"
 
-rows="cover moves key pointer window-unseen workspace output-added second-copy setup protected idle"
-[[ " $rows " == *" $row "* ]] || fail "no row $row"
+rows="cover moves key pointer window-unseen workspace output-added second-copy setup protected idle
+lock-killed"
+[[ " ${rows//$'\n'/ } " == *" $row "* ]] || fail "no row $row"
 
 start_sway 1
 mkdir -p "$CORVANTA_WINDIR"
@@ -43,24 +44,16 @@ case $row in
     exit 0
     ;;
   protected)
-    # Under the input inhibitor (sway up to 1.8): the compositor's own key bindings stay silent,
-    # and the password typed into the prompt ends the run. Where there is none (sway 1.9 on), the
-    # run is refused with a true sentence.
+    # Locked by the session lock (sway 1.10 on) or the input inhibitor (sway up to 1.8): the
+    # compositor's own key bindings stay silent, a wrong password's box takes the keys, and the
+    # right password ends the run.
     "$tools/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
     # Without a saver the binding fires: the check below means something.
     "$wlinput" key Ctrl+Alt+b
     wait_for 3 test -e "$XDG_RUNTIME_DIR/binding-fired" || fail "the compositor's key binding never fires"
     rm -f "$XDG_RUNTIME_DIR/binding-fired"
     start_corvanta "$bin"
-    if wait_for 5 not_alive "$CORVANTA_PID"; then
-      grep -q "offers no input inhibitor" "$E2E_TMP/corvanta.err" ||
-        fail "the protected run ended: $(cat "$E2E_TMP/corvanta.err")"
-      version=$(swaymsg -t get_version | sed -n 's/.*"human_readable": "\([0-9]*\.[0-9]*\).*/\1/p')
-      awk -v v="$version" 'BEGIN { split(v, p, "."); exit !(p[1] > 1 || p[2] >= 9) }' ||
-        fail "sway $version offers the inhibitor, yet the run was refused"
-      echo "1 passed, 0 failed (refused: sway $version has no input inhibitor)"
-      exit 0
-    fi
+    ! wait_for 3 not_alive "$CORVANTA_PID" || fail "the protected run ended: $(cat "$E2E_TMP/corvanta.err")"
     wait_for 10 covered HEADLESS-1 || fail "the output is not covered"
     "$wlinput" key Ctrl+Alt+b
     "$wlinput" key Super+Return
@@ -82,6 +75,40 @@ case $row in
     alive "$CORVANTA_PID" || fail "the run ended before its About box closed"
     "$wlinput" key s
     wait_for 8 not_alive "$CORVANTA_PID" || fail "the password did not end the run"
+    echo "1 passed, 0 failed"
+    exit 0
+    ;;
+  lock-killed)
+    # A protected run that holds the session lock (sway 1.10 on) and is killed leaves the session
+    # locked: no binding fires, the desktop does not show. Another copy takes the lock over, and
+    # its password ends the lock.
+    swaymsg -t get_version | grep -q '"minor": \(9\|[1-9][0-9]\)' ||
+      { echo "SKIP: this sway has no session lock"; exit 77; }
+    "$tools/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
+    start_corvanta "$bin"
+    wait_for 10 covered HEADLESS-1 || fail "the output is not covered"
+    kill -9 "$CORVANTA_PID"
+    wait "$CORVANTA_PID" 2>/dev/null || true
+    sleep 0.5
+    "$wlinput" key Ctrl+Alt+b
+    sleep 0.5
+    [[ ! -e $XDG_RUNTIME_DIR/binding-fired ]] || fail "a key binding fired after the saver was killed"
+    ! awk -v m="$(mean HEADLESS-1)" 'BEGIN { exit !(m > 0.2 && m < 0.3) }' ||
+      fail "the desktop shows after the saver was killed"
+    start_corvanta "$bin"
+    wait_for 10 covered HEADLESS-1 || fail "a second copy did not take the lock over: $(cat "$E2E_TMP/corvanta.err")"
+    "$wlinput" key space
+    wait_for 5 prompt_shown || fail "no unlock prompt in the second copy"
+    "$wlinput" type sail4fun
+    sleep 1
+    "$wlinput" key s
+    wait_for 8 not_alive "$CORVANTA_PID" || fail "the password did not end the second copy's run"
+    # Unlocked: the compositor's bindings work again.
+    "$wlinput" key Ctrl+Alt+b
+    wait_for 3 test -e "$XDG_RUNTIME_DIR/binding-fired" || {
+      grim -o HEADLESS-1 "${CORVANTA_SHOT_DIR:-$E2E_TMP}/wayland-after-unlock.png"
+      fail "the session is still locked after the password"
+    }
     echo "1 passed, 0 failed"
     exit 0
     ;;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ext-session-lock-v1-client-protocol.h"
 #include "platform/wayland/connection.h"
 #include "platform/window_system.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
@@ -31,7 +32,7 @@ void* NativeOf(const char* resource, QWindow* window) {
 
 class Cover : public Watch {
   public:
-    Cover(wl_display* display, wl_surface* surface, wl_output* output)
+    Cover(wl_display* display, wl_surface* surface, wl_output* output, ext_session_lock_v1* lock)
         : display_(display), surface_(surface), queue_(wl_display_create_queue(display)) {
         auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
         wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue_);
@@ -39,7 +40,20 @@ class Cover : public Watch {
         wl_proxy_wrapper_destroy(wrapped);
         wl_registry_add_listener(registry_, &kRegistry, this);
         wl_display_roundtrip_queue(display_, queue_);
-        if (!shell_ || !shm_) return;
+        if (!shm_) return;
+        if (lock) {
+            // A surface of the session's lock: the compositor shows it alone, on its output.
+            auto* ours = static_cast<ext_session_lock_v1*>(
+                wl_proxy_create_wrapper(reinterpret_cast<wl_proxy*>(lock)));
+            wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(ours), queue_);
+            lockSurface_ = ext_session_lock_v1_get_lock_surface(ours, surface_, output);
+            wl_proxy_wrapper_destroy(ours);
+            ext_session_lock_surface_v1_add_listener(lockSurface_, &kLockSurface, this);
+            wl_display_roundtrip_queue(display_, queue_);
+            Dispatch();
+            return;
+        }
+        if (!shell_) return;
         layer_ = zwlr_layer_shell_v1_get_layer_surface(
             shell_, surface_, output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "corvanta");
         zwlr_layer_surface_v1_add_listener(layer_, &kLayer, this);
@@ -53,6 +67,11 @@ class Cover : public Watch {
         wl_surface_commit(surface_);
         // The first configure gives the size; the surface shows once it has its buffer.
         wl_display_roundtrip_queue(display_, queue_);
+        Dispatch();
+    }
+
+    // The surface's later events, each time the event loop is about to wait.
+    void Dispatch() {
         if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance()) {
             dispatching_ = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [this] {
                 wl_display_dispatch_queue_pending(display_, queue_);
@@ -62,6 +81,7 @@ class Cover : public Watch {
     ~Cover() override {
         QObject::disconnect(dispatching_);
         if (layer_) zwlr_layer_surface_v1_destroy(layer_);
+        if (lockSurface_) ext_session_lock_surface_v1_destroy(lockSurface_);
         if (buffer_) wl_buffer_destroy(buffer_);
         if (shell_) zwlr_layer_shell_v1_destroy(shell_);
         if (shm_) wl_shm_destroy(shm_);
@@ -72,7 +92,7 @@ class Cover : public Watch {
     Cover(const Cover&) = delete;
     Cover& operator=(const Cover&) = delete;
 
-    bool Made() const { return layer_ != nullptr && buffer_ != nullptr; }
+    bool Made() const { return (layer_ || lockSurface_) && buffer_; }
 
   private:
     static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
@@ -90,8 +110,15 @@ class Cover : public Watch {
 
     static void Configure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
                           std::uint32_t width, std::uint32_t height) {
-        auto* self = static_cast<Cover*>(data);
         zwlr_layer_surface_v1_ack_configure(layer, serial);
+        Resized(static_cast<Cover*>(data), width, height);
+    }
+    static void ConfigureLock(void* data, ext_session_lock_surface_v1* surface,
+                              std::uint32_t serial, std::uint32_t width, std::uint32_t height) {
+        ext_session_lock_surface_v1_ack_configure(surface, serial);
+        Resized(static_cast<Cover*>(data), width, height);
+    }
+    static void Resized(Cover* self, std::uint32_t width, std::uint32_t height) {
         if (width != self->width_ || height != self->height_) {
             self->width_ = width;
             self->height_ = height;
@@ -128,6 +155,7 @@ class Cover : public Watch {
 
     static constexpr wl_registry_listener kRegistry{Global, GlobalRemoved};
     static constexpr zwlr_layer_surface_v1_listener kLayer{Configure, Closed};
+    static constexpr ext_session_lock_surface_v1_listener kLockSurface{ConfigureLock};
 
     wl_display* display_;
     wl_surface* surface_;
@@ -136,6 +164,7 @@ class Cover : public Watch {
     zwlr_layer_shell_v1* shell_ = nullptr;
     wl_shm* shm_ = nullptr;
     zwlr_layer_surface_v1* layer_ = nullptr;
+    ext_session_lock_surface_v1* lockSurface_ = nullptr;
     wl_buffer* buffer_ = nullptr;
     std::uint32_t width_ = 0, height_ = 0;
     QMetaObject::Connection dispatching_;
@@ -143,7 +172,7 @@ class Cover : public Watch {
 
 }  // namespace
 
-std::unique_ptr<Watch> MakeCover(QWindow* window) {
+std::unique_ptr<Watch> MakeCover(QWindow* window, ext_session_lock_v1* lock) {
     wl_display* display = Display();
     if (!display || !window) return nullptr;
     auto* surface = static_cast<wl_surface*>(NativeOf("surface", window));
@@ -151,7 +180,8 @@ std::unique_ptr<Watch> MakeCover(QWindow* window) {
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     auto* output =
         static_cast<wl_output*>(native->nativeResourceForScreen("output", window->screen()));
-    auto cover = std::make_unique<Cover>(display, surface, output);
+    if (lock && !output) return nullptr;
+    auto cover = std::make_unique<Cover>(display, surface, output, lock);
     if (!cover->Made()) return nullptr;
     return cover;
 }

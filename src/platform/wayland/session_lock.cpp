@@ -1,0 +1,90 @@
+#include "platform/wayland/session_lock.h"
+
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "ext-session-lock-v1-client-protocol.h"
+#include "platform/wayland/connection.h"
+#include "platform/window_system.h"
+
+namespace platform::wayland {
+
+namespace {
+
+class SessionLock : public Watch {
+  public:
+    explicit SessionLock(wl_display* display)
+        : display_(display), queue_(wl_display_create_queue(display)) {
+        auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue_);
+        registry_ = wl_display_get_registry(wrapped);
+        wl_proxy_wrapper_destroy(wrapped);
+        wl_registry_add_listener(registry_, &kRegistry, this);
+        wl_display_roundtrip_queue(display_, queue_);
+        if (!manager_) return;
+        lock_ = ext_session_lock_manager_v1_lock(manager_);
+        ext_session_lock_v1_add_listener(lock_, &kLock, this);
+        // A refusal comes at once, as "finished".
+        wl_display_roundtrip_queue(display_, queue_);
+    }
+    ~SessionLock() override {
+        if (lock_ && finished_) {
+            ext_session_lock_v1_destroy(lock_);
+        } else if (lock_) {
+            ext_session_lock_v1_unlock_and_destroy(lock_);
+        }
+        if (manager_) ext_session_lock_manager_v1_destroy(manager_);
+        wl_registry_destroy(registry_);
+        // The unlock reaches the compositor before the program goes on (and perhaps ends).
+        wl_display_roundtrip_queue(display_, queue_);
+        wl_event_queue_destroy(queue_);
+    }
+    SessionLock(const SessionLock&) = delete;
+    SessionLock& operator=(const SessionLock&) = delete;
+
+    bool Held() const { return lock_ && !finished_; }
+    ext_session_lock_v1* Lock() const { return lock_; }
+
+  private:
+    static void Global(void* data, wl_registry* registry, std::uint32_t name,
+                       const char* interface, std::uint32_t) {
+        auto* self = static_cast<SessionLock*>(data);
+        if (std::strcmp(interface, ext_session_lock_manager_v1_interface.name) == 0) {
+            self->manager_ = static_cast<ext_session_lock_manager_v1*>(
+                wl_registry_bind(registry, name, &ext_session_lock_manager_v1_interface, 1));
+        }
+    }
+    static void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
+    static void Locked(void*, ext_session_lock_v1*) {}
+    static void Finished(void* data, ext_session_lock_v1*) {
+        static_cast<SessionLock*>(data)->finished_ = true;
+    }
+    static constexpr wl_registry_listener kRegistry{Global, GlobalRemoved};
+    static constexpr ext_session_lock_v1_listener kLock{Locked, Finished};
+
+    wl_display* display_;
+    wl_event_queue* queue_;
+    wl_registry* registry_ = nullptr;
+    ext_session_lock_manager_v1* manager_ = nullptr;
+    ext_session_lock_v1* lock_ = nullptr;
+    bool finished_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Watch> LockSession() {
+    wl_display* display = Display();
+    if (!display) return nullptr;
+    auto lock = std::make_unique<SessionLock>(display);
+    if (!lock->Held()) return nullptr;
+    return lock;
+}
+
+ext_session_lock_v1* LockOf(Watch* watch) {
+    auto* lock = dynamic_cast<SessionLock*>(watch);
+    return lock ? lock->Lock() : nullptr;
+}
+
+}  // namespace platform::wayland
