@@ -48,8 +48,8 @@ class SessionLock : public Watch {
     ext_session_lock_v1* Lock() const { return lock_; }
 
   private:
-    static void Global(void* data, wl_registry* registry, std::uint32_t name,
-                       const char* interface, std::uint32_t) {
+    static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                       std::uint32_t) {
         auto* self = static_cast<SessionLock*>(data);
         if (std::strcmp(interface, ext_session_lock_manager_v1_interface.name) == 0) {
             self->manager_ = static_cast<ext_session_lock_manager_v1*>(
