@@ -55,14 +55,18 @@ bool QtHasWayland() {
 }  // namespace
 
 bool ChooseWindowSystem(WindowUse use, std::string& why) {
+    // CORVANTA_NO_WAYLAND: set by the program itself when a cover could not be made on Wayland
+    // and it starts again on X11.
     if (use != WindowUse::ForeignWindow && !qgetenv("WAYLAND_DISPLAY").isEmpty() &&
-        QtHasWayland()) {
+        QtHasWayland() && qgetenv("CORVANTA_NO_WAYLAND").isEmpty()) {
         const wayland::Offer offer = wayland::Probe();
         if (offer.answers && (use == WindowUse::Windows || offer.layerShell)) {
             qputenv("QT_QPA_PLATFORM", "wayland");
             // A window that bypasses the window manager gets no shell role from Qt: the cover
             // gives it the layer surface's.
-            qputenv("QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT", "1");
+            if (qgetenv("QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT").isEmpty()) {
+                qputenv("QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT", "1");
+            }
             // Every window of the program is painted in memory: Qt's GPU buffer integration
             // would load the GPU's client libraries (50 MB of them with Mesa) for nothing.
             if (qgetenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION").isEmpty()) {

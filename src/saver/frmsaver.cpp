@@ -59,6 +59,7 @@ frmSaver::frmSaver(settings::Settings& settings, race::RandomSource& random,
     };
     holder.onLocked = [this] { StartTimers(); };
     holder.onUnlockable = [this] { EndUnlockable(); };
+    holder.onUncoverable = [this] { EndRun(kCannotCover, false); };
     holder.onHostGone = [this] { EndRun(0, false); };
     holder.onHostSized = [this](QSize size) {
         QScreen* screen = QGuiApplication::primaryScreen();

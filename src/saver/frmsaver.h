@@ -85,6 +85,8 @@ class frmSaver : public QObject {
     std::function<void()> ShowAboutBox;      ///< shows the About box and waits until it closes
     std::function<void()> ShowUnlockPrompt;  ///< shows the unlock prompt, focus in its box
     std::function<void(int)> EndProgram;     ///< ends the program at once with this status
+    /// The status a run ends with when the window system would not let it cover a screen.
+    static constexpr int kCannotCover = 75;
     /// Offered each key that reaches the saver's windows; true when it took it (the unlock
     /// prompt does while it is open, so that no key typed into it is lost to the saver).
     std::function<bool(QKeyEvent*)> ForwardKey;

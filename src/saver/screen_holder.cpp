@@ -94,6 +94,10 @@ void ScreenHolder::ShowFullScreen(SaverSurface& window) {
     // Each native window is guarded anew: one made again is another window.
     guards_[&window] = platform::GuardWindow(&window);
     roles_[&window] = platform::CoverScreen(&window, sessionLock_.get());
+    // On Wayland a window without its cover shows nothing: never an invisible saver.
+    if (!roles_[&window] && platform::OnWayland() && onUncoverable) {
+        QTimer::singleShot(0, this, [this] { onUncoverable(); });
+    }
 }
 
 // The covers take their input where the saver's own window does.

@@ -77,6 +77,7 @@ class ScreenHolder : public QObject {
 
     std::function<void()> onLocked;          ///< a locked run has the keyboard and the pointer
     std::function<void()> onUnlockable;      ///< a locked run cannot have them
+    std::function<void()> onUncoverable;     ///< a screen cannot be covered (Wayland)
     std::function<void(QSize)> onHostSized;  ///< the host's window has this logical size
     std::function<void()> onHostGone;        ///< the host's window was destroyed
     /// Grabs keyboard and pointer; false if it cannot. Set to the window system's grab; tests

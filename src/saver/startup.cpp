@@ -1,11 +1,15 @@
 #include "saver/startup.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "dialogs/cvconfig.h"
@@ -133,6 +137,23 @@ int SaverRun::ExecInHost(QApplication& app, WId host) {
     return app.exec();
 }
 
+// The compositor would not let the saver cover a screen (its Qt gave the window a role of its
+// own, say): rather than a saver nobody sees, the program starts again on X11, where there is an
+// X display. The instance lock goes with the exec (its file is closed on exec).
+int StartAgainOnX11(char** argv) {
+    if (qgetenv("DISPLAY").isEmpty()) {
+        std::fputs(
+            "corvanta: this Wayland compositor did not let the saver cover the screen, and there "
+            "is no X display to run on instead; not starting.\n",
+            stderr);
+        return 1;
+    }
+    qputenv("CORVANTA_NO_WAYLAND", "1");
+    ::execv("/proc/self/exe", argv);
+    std::fprintf(stderr, "corvanta: cannot start again on X11: %s\n", std::strerror(errno));
+    return 1;
+}
+
 int Main(int argc, char** argv) {
     // The arguments are the user's alone: read here, and none of them handed to Qt, so that
     // "-display", "-platform" or "-reverse" mean to Qt nothing at all. The display is $DISPLAY.
@@ -215,7 +236,9 @@ int Main(int argc, char** argv) {
                 return 1;
             }
             SaverRun run(settings, random, desktop);
-            return run.Exec(app);
+            const int status = run.Exec(app);
+            if (status == frmSaver::kCannotCover) return StartAgainOnX11(argv);
+            return status;
         }
         case Outcome::Host: {
             SaverRun run(settings, random, desktop);

@@ -177,6 +177,9 @@ std::unique_ptr<Watch> MakeCover(QWindow* window, ext_session_lock_v1* lock) {
     if (!display || !window) return nullptr;
     auto* surface = static_cast<wl_surface*>(NativeOf("surface", window));
     if (!surface) return nullptr;
+    // A surface that Qt gave a shell role of its own cannot take ours (a protocol error would end
+    // the connection): no cover then.
+    if (NativeOf("xdg_toplevel", window)) return nullptr;
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     auto* output =
         static_cast<wl_output*>(native->nativeResourceForScreen("output", window->screen()));
