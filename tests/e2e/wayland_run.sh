@@ -137,6 +137,13 @@ case $row in
     ;;
 esac
 
+# Another program's window, white, with the keyboard, as the run starts.
+"$tools/corvanta-wlprobe" probe "$E2E_TMP/probe-keys.log" &
+stop_at_exit $!
+wait_for 10 view_named probe || fail "no probe window"
+"$wlinput" key a
+wait_for 3 test -s "$E2E_TMP/probe-keys.log" || fail "the probe window gets no keys"
+: >"$E2E_TMP/probe-keys.log"
 start_corvanta "$bin"
 wait_for 10 covered HEADLESS-1 || fail "the output is not covered: $(cat "$E2E_TMP/corvanta.err")"
 
@@ -155,17 +162,21 @@ case $row in
   key | pointer)
     sleep 0.5
     if [[ $row == key ]]; then "$wlinput" key l; else "$wlinput" move 40 30; fi
+    # The window that had the keyboard before the run never gets a key of the run's.
+    [[ ! -s $E2E_TMP/probe-keys.log ]] || fail "a key of the run reached the window beneath"
     wait_for 5 about_shown || fail "no About box after the $row"
     alive "$CORVANTA_PID" || fail "the run ended before its About box closed"
     "$wlinput" key s
     wait_for 5 not_alive "$CORVANTA_PID" || fail "the run did not end after the About box"
+    [[ ! -s $E2E_TMP/probe-keys.log ]] || fail "a key of the run reached the window beneath"
     status=0
     wait "$CORVANTA_PID" || status=$?
     ((status == 0)) || fail "the run ended with status $status"
     CORVANTA_PID=
     ;;
   window-unseen)
-    # Another copy of our own setup dialog is an ordinary window (its own folder, its own lock).
+    # The white probe window is there and hidden; another copy of our own setup dialog (its own
+    # folder, its own lock) opens as an ordinary window during the run.
     CORVANTA_WINDIR=$E2E_TMP/other "$bin" /c >"$E2E_TMP/setup.out" 2>&1 &
     stop_at_exit $!
     wait_for 10 view_named Setup || fail "the window did not open"

@@ -1,0 +1,146 @@
+// Test tool: another program's window on Wayland, for the end-to-end tests there, as
+// corvanta-xprobe is on X11.
+//   corvanta-wlprobe TITLE LOG   an ordinary white window named TITLE; each key pressed while it
+//                                has the keyboard adds a line to LOG. Runs until killed.
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "xdg-shell-client-protocol.h"
+
+namespace {
+
+struct Probe {
+    wl_compositor* compositor = nullptr;
+    wl_shm* shm = nullptr;
+    xdg_wm_base* shell = nullptr;
+    wl_seat* seat = nullptr;
+    wl_keyboard* keyboard = nullptr;
+    wl_surface* surface = nullptr;
+    wl_buffer* buffer = nullptr;
+    const char* log = nullptr;
+};
+
+void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+            std::uint32_t) {
+    auto* p = static_cast<Probe*>(data);
+    if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
+        p->compositor = static_cast<wl_compositor*>(
+            wl_registry_bind(registry, name, &wl_compositor_interface, 1));
+    } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+        p->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
+        p->shell =
+            static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+    } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !p->seat) {
+        p->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+    }
+}
+void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
+constexpr wl_registry_listener kRegistry{Global, GlobalRemoved};
+
+void Ping(void*, xdg_wm_base* shell, std::uint32_t serial) { xdg_wm_base_pong(shell, serial); }
+constexpr xdg_wm_base_listener kShell{Ping};
+
+// A white buffer of the window's size, in shared memory.
+wl_buffer* White(wl_shm* shm, int width, int height) {
+    const int stride = width * 4;
+    const int size = stride * height;
+    const int fd = memfd_create("corvanta-wlprobe", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, size) != 0) return nullptr;
+    void* pixels =
+        mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (pixels == MAP_FAILED) return nullptr;
+    std::memset(pixels, 0xFF, static_cast<std::size_t>(size));
+    munmap(pixels, static_cast<std::size_t>(size));
+    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, size);
+    wl_buffer* buffer =
+        wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    return buffer;
+}
+
+void SurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
+    auto* p = static_cast<Probe*>(data);
+    xdg_surface_ack_configure(surface, serial);
+    if (!p->buffer) p->buffer = White(p->shm, 300, 200);
+    wl_surface_attach(p->surface, p->buffer, 0, 0);
+    wl_surface_damage(p->surface, 0, 0, 300, 200);
+    wl_surface_commit(p->surface);
+}
+constexpr xdg_surface_listener kSurface{SurfaceConfigure};
+
+void ToplevelConfigure(void*, xdg_toplevel*, std::int32_t, std::int32_t, wl_array*) {}
+void ToplevelClose(void*, xdg_toplevel*) {}
+// Later versions of xdg-shell add events that this window, bound at version 1, never gets.
+xdg_toplevel_listener ToplevelListener() {
+    xdg_toplevel_listener listener{};
+    listener.configure = ToplevelConfigure;
+    listener.close = ToplevelClose;
+    return listener;
+}
+const xdg_toplevel_listener kToplevel = ToplevelListener();
+
+void Keymap(void*, wl_keyboard*, std::uint32_t, std::int32_t fd, std::uint32_t) { close(fd); }
+void Enter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
+void Leave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
+void Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
+         std::uint32_t state) {
+    if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
+    if (FILE* f = std::fopen(static_cast<Probe*>(data)->log, "a")) {
+        std::fprintf(f, "key %u\n", key);
+        std::fclose(f);
+    }
+}
+void Modifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+               std::uint32_t) {}
+void RepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+constexpr wl_keyboard_listener kKeyboard{Keymap, Enter, Leave, Key, Modifiers, RepeatInfo};
+
+// Keyboards come and go with the tests' virtual ones.
+void Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
+    auto* p = static_cast<Probe*>(data);
+    const bool has = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+    if (has && !p->keyboard) {
+        p->keyboard = wl_seat_get_keyboard(seat);
+        wl_keyboard_add_listener(p->keyboard, &kKeyboard, p);
+    } else if (!has && p->keyboard) {
+        wl_keyboard_destroy(p->keyboard);
+        p->keyboard = nullptr;
+    }
+}
+constexpr wl_seat_listener kSeat{Capabilities, [](void*, wl_seat*, const char*) {}};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: corvanta-wlprobe TITLE LOG\n");
+        return 2;
+    }
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display) return 1;
+    Probe p;
+    p.log = argv[2];
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &kRegistry, &p);
+    wl_display_roundtrip(display);
+    if (!p.compositor || !p.shm || !p.shell || !p.seat) return 1;
+    xdg_wm_base_add_listener(p.shell, &kShell, &p);
+    wl_seat_add_listener(p.seat, &kSeat, &p);
+    p.surface = wl_compositor_create_surface(p.compositor);
+    xdg_surface* surface = xdg_wm_base_get_xdg_surface(p.shell, p.surface);
+    xdg_surface_add_listener(surface, &kSurface, &p);
+    xdg_toplevel* toplevel = xdg_surface_get_toplevel(surface);
+    xdg_toplevel_add_listener(toplevel, &kToplevel, &p);
+    xdg_toplevel_set_title(toplevel, argv[1]);
+    wl_surface_commit(p.surface);
+    while (wl_display_dispatch(display) >= 0) {
+    }
+    return 0;
+}
