@@ -14,8 +14,8 @@ source "$(dirname "$0")/sway-lib.sh"
 command -v grim >/dev/null || { echo "SKIP: no grim"; exit 77; }
 sway_namespaces "$0" "$bin" "$shot" "$row"
 
-rows="cover moves key pointer window-unseen workspace output-added second-copy setup protected idle
-lock-killed"
+rows="cover moves key pointer window-unseen workspace output-added output-removed second-copy setup
+protected idle lock-killed"
 [[ " ${rows//$'\n'/ } " == *" $row "* ]] || fail "no row $row"
 
 start_sway 1
@@ -193,6 +193,19 @@ case $row in
     wait_for 5 sh -c 'swaymsg -t get_outputs | grep -q HEADLESS-2' || fail "sway made no second output"
     wait_for 5 dark HEADLESS-2 || fail "the added output is not covered"
     covered HEADLESS-1 || fail "the first output is no longer covered"
+    ;;
+  output-removed)
+    swaymsg create_output >/dev/null
+    wait_for 5 dark HEADLESS-2 || fail "the added output is not covered"
+    swaymsg output HEADLESS-2 unplug >/dev/null ||
+      { echo "SKIP: this sway cannot unplug an output"; exit 77; }
+    wait_for 5 sh -c '! swaymsg -t get_outputs | grep -q HEADLESS-2' || fail "the output stayed"
+    sleep 0.5
+    covered HEADLESS-1 || fail "the first output is no longer covered"
+    grim -o HEADLESS-1 "$E2E_TMP/a.png"
+    sleep 1
+    grim -o HEADLESS-1 "$E2E_TMP/b.png"
+    ! cmp -s "$E2E_TMP/a.png" "$E2E_TMP/b.png" || fail "the race stopped when an output went"
     ;;
   second-copy)
     status=0
