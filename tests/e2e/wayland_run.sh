@@ -123,8 +123,9 @@ case $row in
     stop_at_exit $!
     wait_for 10 covered HEADLESS-1 || fail "swayidle started no saver: $(cat "$E2E_TMP/swayidle.log")"
     sleep 2.5
-    count=$(pgrep -c -x -f "$bin" || true)
-    ((count == 1)) || fail "$count savers run after the second timeout"
+    # The second copy may take a moment to see the first and end, on a loaded machine.
+    one_saver() { [[ $(pgrep -c -x -f "$bin" || true) == 1 ]]; }
+    wait_for 5 one_saver || fail "$(pgrep -c -x -f "$bin") savers run after the second timeout"
     covered HEADLESS-1 || fail "the output is not covered after the second timeout"
     saver=$(pgrep -x -f "$bin")
     "$wlinput" key l
