@@ -71,7 +71,8 @@ case $row in
     "$wlinput" key Return
     sleep 0.5
     "$wlinput" type sail4fun
-    sleep 1
+    # The check of the password takes its time (64 MiB of Argon2id), longer on a loaded machine.
+    wait_for 15 about_shown || fail "no About box after the password"
     alive "$CORVANTA_PID" || fail "the run ended before its About box closed"
     "$wlinput" key s
     wait_for 8 not_alive "$CORVANTA_PID" || fail "the password did not end the run"
@@ -100,7 +101,7 @@ case $row in
     "$wlinput" key space
     wait_for 5 prompt_shown || fail "no unlock prompt in the second copy"
     "$wlinput" type sail4fun
-    sleep 1
+    wait_for 15 about_shown || fail "no About box after the password in the second copy"
     "$wlinput" key s
     wait_for 8 not_alive "$CORVANTA_PID" || fail "the password did not end the second copy's run"
     # Unlocked: the compositor's bindings work again.
