@@ -152,11 +152,7 @@ std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver) {
     if (!receiver) return nullptr;
     // On Wayland the cover has the keyboard already; the inhibitor keeps the compositor's own
     // bindings and every other client away from the input as well.
-    if (wayland::Active()) {
-        // Without an inhibitor the cover's keyboard is all there is to hold.
-        if (!wayland::Probe().inputInhibitor) return std::make_unique<Watch>();
-        return wayland::InhibitInput();
-    }
+    if (wayland::Active()) return wayland::InhibitInput();
     if (!x11::Active()) return nullptr;
     return x11::GrabInput(std::move(receiver));
 }

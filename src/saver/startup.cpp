@@ -76,6 +76,15 @@ SaverRun::SaverRun(settings::Settings& settings, race::RandomSource& random,
     window.ForwardKey = [this](QKeyEvent* event) { return KeyForOurDialog(event); };
 }
 
+namespace {
+// `event` again, for `target`: Qt delivers a key event object once.
+void SendCopy(QWidget* target, const QKeyEvent* event) {
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
+                   event->isAutoRepeat(), static_cast<quint16>(event->count()));
+    QApplication::sendEvent(target, &copy);
+}
+}  // namespace
+
 // A key can reach the saver window while one of our dialogs is open: another program or a window
 // manager took the focus for a moment. It belongs to that dialog, and the focus goes back there.
 bool SaverRun::KeyForOurDialog(QKeyEvent* event) {
@@ -88,19 +97,14 @@ bool SaverRun::KeyForOurDialog(QKeyEvent* event) {
     // While a message box of the prompt is up, keys are the box's: it is not modal where it is a
     // child window of the saver's (whose keys it never gets itself).
     if (QWidget* box = desktop_.OpenMessageBox(); box && box->isVisible()) {
-        QWidget* target = box->focusWidget() ? box->focusWidget() : box;
-        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
-                       event->isAutoRepeat(), static_cast<quint16>(event->count()));
-        QApplication::sendEvent(target, &copy);
+        SendCopy(box->focusWidget() ? box->focusWidget() : box, event);
         return true;
     }
     if (QApplication::activeModalWidget()) return true;
     // Focused anew only when its box lost the focus: each new focus of a line edit may select its
     // text (Qt 6.8 does on Wayland), and the next key would then replace it.
     if (prompt_->focusWidget() != prompt_->Text1) prompt_->ShowAndFocus();
-    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
-                   event->isAutoRepeat(), static_cast<quint16>(event->count()));
-    QApplication::sendEvent(prompt_->Text1, &copy);
+    SendCopy(prompt_->Text1, event);
     return true;
 }
 

@@ -53,6 +53,14 @@ void QuietAboutNoBufferIntegration() {
     previousHandler = qInstallMessageHandler(DropNoBufferIntegration);
 }
 
+wl_registry* RegistryOnQueue(wl_display* display, wl_event_queue* queue) {
+    auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
+    wl_registry* registry = wl_display_get_registry(wrapped);
+    wl_proxy_wrapper_destroy(wrapped);
+    return registry;
+}
+
 bool Active() { return QGuiApplication::platformName() == QStringLiteral("wayland"); }
 
 wl_display* Display() {

@@ -3,6 +3,8 @@
 #pragma once
 
 struct wl_display;
+struct wl_event_queue;
+struct wl_registry;
 
 namespace platform::wayland {
 
@@ -22,6 +24,11 @@ bool Active();
 
 /// Qt's connection to the compositor; null off Wayland.
 wl_display* Display();
+
+/// The registry of `display`, with its events (and those of every global bound from it) on
+/// `queue`: a part of the program that speaks Wayland on Qt's connection keeps Qt from seeing
+/// its events this way.
+wl_registry* RegistryOnQueue(wl_display* display, wl_event_queue* queue);
 
 /// Before the application exists: keeps from standard error the two lines in which Qt says that
 /// it has no buffer integration by the name "none", which the program asks for on purpose (it

@@ -34,10 +34,7 @@ class Cover : public Watch {
   public:
     Cover(wl_display* display, wl_surface* surface, wl_output* output, ext_session_lock_v1* lock)
         : display_(display), surface_(surface), queue_(wl_display_create_queue(display)) {
-        auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue_);
-        registry_ = wl_display_get_registry(wrapped);
-        wl_proxy_wrapper_destroy(wrapped);
+        registry_ = RegistryOnQueue(display, queue_);
         wl_registry_add_listener(registry_, &kRegistry, this);
         wl_display_roundtrip_queue(display_, queue_);
         if (!shm_) return;
@@ -111,21 +108,21 @@ class Cover : public Watch {
     static void Configure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
                           std::uint32_t width, std::uint32_t height) {
         zwlr_layer_surface_v1_ack_configure(layer, serial);
-        Resized(static_cast<Cover*>(data), width, height);
+        static_cast<Cover*>(data)->Resized(width, height);
     }
     static void ConfigureLock(void* data, ext_session_lock_surface_v1* surface,
                               std::uint32_t serial, std::uint32_t width, std::uint32_t height) {
         ext_session_lock_surface_v1_ack_configure(surface, serial);
-        Resized(static_cast<Cover*>(data), width, height);
+        static_cast<Cover*>(data)->Resized(width, height);
     }
-    static void Resized(Cover* self, std::uint32_t width, std::uint32_t height) {
-        if (width != self->width_ || height != self->height_) {
-            self->width_ = width;
-            self->height_ = height;
-            self->AttachBlack();
+    void Resized(std::uint32_t width, std::uint32_t height) {
+        if (width != width_ || height != height_) {
+            width_ = width;
+            height_ = height;
+            AttachBlack();
         }
-        wl_surface_commit(self->surface_);
-        wl_display_flush(self->display_);
+        wl_surface_commit(surface_);
+        wl_display_flush(display_);
     }
     // The output went: the holder covers the screens that are left.
     static void Closed(void*, zwlr_layer_surface_v1*) {}

@@ -17,12 +17,11 @@ class Inhibitor : public Watch {
   public:
     explicit Inhibitor(wl_display* display)
         : display_(display), queue_(wl_display_create_queue(display)) {
-        auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue_);
-        registry_ = wl_display_get_registry(wrapped);
-        wl_proxy_wrapper_destroy(wrapped);
+        registry_ = RegistryOnQueue(display, queue_);
         wl_registry_add_listener(registry_, &kRegistry, this);
         wl_display_roundtrip_queue(display_, queue_);
+        // Without an inhibitor the cover's keyboard is all there is to hold.
+        held_ = true;
         if (!manager_) return;
         inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(manager_);
         // Another client's inhibitor is a protocol error, which ends the connection: nothing

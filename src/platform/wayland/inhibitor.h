@@ -10,8 +10,9 @@ class Watch;
 
 namespace platform::wayland {
 
-/// Takes all input for the program for as long as the object lives; null when the compositor
-/// offers no input inhibitor or another client holds one.
+/// Takes all input for the program for as long as the object lives. Where the compositor offers
+/// no input inhibitor the object holds nothing (a cover's keyboard is all there is); null when
+/// another client holds the inhibitor.
 std::unique_ptr<Watch> InhibitInput();
 
 }  // namespace platform::wayland

@@ -17,10 +17,7 @@ class SessionLock : public Watch {
   public:
     explicit SessionLock(wl_display* display)
         : display_(display), queue_(wl_display_create_queue(display)) {
-        auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue_);
-        registry_ = wl_display_get_registry(wrapped);
-        wl_proxy_wrapper_destroy(wrapped);
+        registry_ = RegistryOnQueue(display, queue_);
         wl_registry_add_listener(registry_, &kRegistry, this);
         wl_display_roundtrip_queue(display_, queue_);
         if (!manager_) return;
