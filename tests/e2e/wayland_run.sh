@@ -34,6 +34,17 @@ about_shown() { awk -v m="$(mean HEADLESS-1)" 'BEGIN { exit !(m > 0.08) }'; }
 # The unlock prompt is smaller: a few per cent of the screen, light grey.
 prompt_shown() { awk -v m="$(mean HEADLESS-1)" 'BEGIN { exit !(m > 0.015) }'; }
 view_named() { swaymsg -t get_tree | grep -q "\"name\": \"$1\""; }
+# close_about PID: a key closes the About box, and the run PID ends. Each key comes from a new
+# virtual keyboard, and on a loaded machine its first key can arrive with the keyboard's focus (as
+# a key already down, which no client sees pressed): up to three tries.
+close_about() {
+  local _
+  for _ in 1 2 3; do
+    "$wlinput" key s
+    wait_for 3 not_alive "$1" && return 0
+  done
+  return 1
+}
 
 case $row in
   setup)
@@ -74,8 +85,7 @@ case $row in
     # The check of the password takes its time (64 MiB of Argon2id), longer on a loaded machine.
     wait_for 15 about_shown || fail "no About box after the password"
     alive "$CORVANTA_PID" || fail "the run ended before its About box closed"
-    "$wlinput" key s
-    wait_for 8 not_alive "$CORVANTA_PID" || fail "the password did not end the run"
+    close_about "$CORVANTA_PID" || fail "the password did not end the run"
     echo "1 passed, 0 failed"
     exit 0
     ;;
@@ -102,8 +112,7 @@ case $row in
     wait_for 5 prompt_shown || fail "no unlock prompt in the second copy"
     "$wlinput" type sail4fun
     wait_for 15 about_shown || fail "no About box after the password in the second copy"
-    "$wlinput" key s
-    wait_for 8 not_alive "$CORVANTA_PID" || fail "the password did not end the second copy's run"
+    close_about "$CORVANTA_PID" || fail "the password did not end the second copy's run"
     # Unlocked: the compositor's bindings work again.
     "$wlinput" key Ctrl+Alt+b
     wait_for 3 test -e "$XDG_RUNTIME_DIR/binding-fired" || {
@@ -131,9 +140,8 @@ case $row in
     saver=$(pgrep -x -f "$bin")
     "$wlinput" key l
     wait_for 5 about_shown || fail "no About box after a key"
-    "$wlinput" key s
     # (A second later swayidle may start the next one: the session is idle again.)
-    wait_for 5 not_alive "$saver" || fail "the run did not end"
+    close_about "$saver" || fail "the run did not end"
     echo "1 passed, 0 failed"
     exit 0
     ;;
@@ -168,8 +176,7 @@ case $row in
     [[ ! -s $E2E_TMP/probe-keys.log ]] || fail "a key of the run reached the window beneath"
     wait_for 5 about_shown || fail "no About box after the $row"
     alive "$CORVANTA_PID" || fail "the run ended before its About box closed"
-    "$wlinput" key s
-    wait_for 5 not_alive "$CORVANTA_PID" || fail "the run did not end after the About box"
+    close_about "$CORVANTA_PID" || fail "the run did not end after the About box"
     [[ ! -s $E2E_TMP/probe-keys.log ]] || fail "a key of the run reached the window beneath"
     status=0
     wait "$CORVANTA_PID" || status=$?
