@@ -35,7 +35,7 @@ define configure
 endef
 
 .PHONY: all deps test-deps build build-tests run setup screenshots test test-sanitize test-clang \
-	test-debian13 fuzz bench format \
+	test-stress test-debian13 fuzz bench format \
 	format-check tidy clean install uninstall package package-check
 
 all: build
@@ -83,7 +83,13 @@ test-clang: test-deps
 	@cmake --build $(CLANG_BUILD) -j $(JOBS)
 	@cd $(CLANG_BUILD) && ctest --progress --output-on-failure -j $(JOBS)
 
-# `make test` in a fresh clone of HEAD on Debian 13, in a minimal system made with debootstrap
+# Every test STRESS_RUNS times (3) while each core is kept busy; a run that fails, or leaves a
+# process of the tests behind, fails it.
+STRESS_RUNS ?= 3
+test-stress: build-tests
+	@scripts/test-stress $(BUILD) $(STRESS_RUNS)
+
+# `make test` and `make test-stress` in a fresh clone of HEAD on Debian 13, in a minimal system made with debootstrap
 # once and kept in $(BUILD)/debian13. Needs root, and the network to Debian's mirror.
 test-debian13:
 	@scripts/test-debian13 $(BUILD)
