@@ -167,6 +167,13 @@ std::unique_ptr<Watch> LockSession() {
     return wayland::LockSession();
 }
 
+void KeepSessionLocked(std::unique_ptr<Watch> sessionLock) {
+    // Never destroyed, as that would unlock the session: the compositor sees the program end with
+    // the lock held. Kept where the leak checker sees it held.
+    [[maybe_unused]] static Watch* kept = nullptr;
+    if (sessionLock) kept = sessionLock.release();
+}
+
 void HoldOver(QWindow* cover, QWindow* window) {
     if (!cover || !window || !wayland::Active() || window->parent() == cover) return;
     // On the cover, at the same place on the screen.

@@ -133,6 +133,11 @@ std::unique_ptr<Watch> CoverScreen(QWindow* window, Watch* sessionLock = nullptr
 /// stays locked. Null where there is none, or another program holds it.
 std::unique_ptr<Watch> LockSession();
 
+/// Keeps `sessionLock` (one LockSession made) until the program ends, and never unlocks it: the
+/// session stays locked after the program, as after a crash, until another copy takes the lock
+/// over. For a run that ends before its password (a signal).
+void KeepSessionLocked(std::unique_ptr<Watch> sessionLock);
+
 /// Makes our top-level `window`, shown over the saver, show over the saver's `cover` where the
 /// window system draws no ordinary window above a cover: on Wayland it becomes a child window of
 /// the cover at its place on the screen. Elsewhere nothing.

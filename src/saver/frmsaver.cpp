@@ -71,6 +71,8 @@ frmSaver::frmSaver(settings::Settings& settings, race::RandomSource& random,
 
 frmSaver::~frmSaver() {
     if (!ending_) platform::RestoreCursor(desktop_.Cursor(), CursorHideCount);
+    // What the holder gave the windows goes before they do.
+    holder.LetGo();
     // In a host's window the surface is a child of the host's QWindow, which would delete it
     // again: it goes first.
     surface.reset();

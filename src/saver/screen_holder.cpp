@@ -85,6 +85,11 @@ void ScreenHolder::Release() {
     grab_.reset();
 }
 
+void ScreenHolder::LetGo() {
+    roles_.clear();
+    if (sessionLock_) platform::KeepSessionLocked(std::move(sessionLock_));
+}
+
 void ScreenHolder::ShowFullScreen(SaverSurface& window) {
     // The window server paints the background; the program never does.
     window.setGeometry(window.screen()->geometry());
@@ -215,6 +220,7 @@ void ScreenHolder::Restore(SaverSurface& window) {
     const WId id = window.winId();
     if (Take(destroyed_, id)) {
         Take(unmapped_, id);
+        roles_.erase(&window);
         window.destroy();
         ShowFullScreen(window);
         for (QObject* child : window.children()) {

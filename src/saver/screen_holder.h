@@ -47,8 +47,14 @@ class ScreenHolder : public QObject {
     /// keyboard and the pointer grabbed, our windows above all others. Runs at once after any
     /// change that threatens this; nothing runs on a timer while all of it holds.
     void Hold();
-    /// Gives back the keyboard and the pointer; from now on nothing is held or taken back.
+    /// Gives back the keyboard and the pointer, and the session's lock; from now on nothing is
+    /// held or taken back.
     void Release();
+    /// Before the saver's window goes: gives up each window's place above all others, which on
+    /// Wayland is a role of the window's surface that must go before the surface does. A lock of
+    /// the session that Release did not give back (the run ended some other way: a signal) is
+    /// kept to the program's end, so that the session stays locked.
+    void LetGo();
 
     /// The covers of the screens other than the primary one.
     const std::vector<std::unique_ptr<SaverSurface>>& Covers() const { return covers_; }
