@@ -71,8 +71,8 @@ bool ChooseWindowSystem(WindowUse use, std::string& why) {
             // would load the GPU's client libraries (50 MB of them with Mesa) for nothing.
             if (qgetenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION").isEmpty()) {
                 qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
-                wayland::QuietAboutNoBufferIntegration();
             }
+            wayland::QuietAboutKnownHarmless();
             return true;
         }
     }

@@ -30,9 +30,11 @@ wl_display* Display();
 /// its events this way.
 wl_registry* RegistryOnQueue(wl_display* display, wl_event_queue* queue);
 
-/// Before the application exists: keeps from standard error the two lines in which Qt says that
-/// it has no buffer integration by the name "none", which the program asks for on purpose (it
-/// paints in memory alone). Every other message goes where it went.
-void QuietAboutNoBufferIntegration();
+/// Before the application exists: keeps from standard error the warnings of Qt's Wayland
+/// platform about what the program does there on purpose, which are known to be harmless: that it
+/// has no buffer integration by the name "none" (it paints in memory alone), and, of the child
+/// windows that our windows over the cover become, that one is no top-level window to stand over
+/// and takes no screen of its own. Every other message goes where it went.
+void QuietAboutKnownHarmless();
 
 }  // namespace platform::wayland
