@@ -9,11 +9,17 @@ class QWidget;
 namespace dialogs {
 
 /// A line edit answers "input method enabled" on its own whenever it is editable; this one follows
-/// its attribute, so the input method really stays off for passwords.
+/// its attribute, so the input method really stays off for passwords. It also takes no text from a
+/// key pressed with the logo key (Super), Ctrl or Alt held, which a line edit would otherwise type
+/// for most of them (Super+2 as "2"): such a key is meant for the desktop or for a shortcut, never
+/// as a character of a password. The box's own shortcuts (Ctrl+V pastes) stay as they are.
 class PasswordBox : public QLineEdit {
   public:
     using QLineEdit::QLineEdit;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 /// A new password box: one "*" per character, and no input method, so that no composed or
