@@ -239,9 +239,21 @@ int Main(int argc, char** argv) {
                     stderr);
                 return 1;
             }
-            SaverRun run(settings, random, desktop);
-            const int status = run.Exec(app);
+            int status = 0;
+            {
+                SaverRun run(settings, random, desktop);
+                status = run.Exec(app);
+            }
             if (status == frmSaver::kCannotCover) return StartAgainOnX11(argv);
+            if (platform::OnWayland()) {
+                // The run has given back all it took. Qt's end of its Wayland connection can wait
+                // forever for its own event threads (Qt 6.8, when the compositor still sends
+                // events as the windows go, as it does after an unlock): the program ends here,
+                // and the compositor frees what is left of the connection.
+                lock.Release();
+                std::fflush(nullptr);
+                ::_exit(status);
+            }
             return status;
         }
         case Outcome::Host: {
