@@ -16,7 +16,7 @@ struct Stroke {
     const char* name;
     int key;
     Qt::KeyboardModifiers mods;
-    QString text;  ///< the text the window system gives the key
+    QString text;   ///< the text the window system gives the key
     QString typed;  ///< what the box holds after it, from "ab"
 };
 
