@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QRegion>
+#include <QScreen>
 #include <QWindow>
 
 #include "platform/wayland/connection.h"
@@ -160,6 +161,11 @@ std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver) {
 std::unique_ptr<Watch> CoverScreen(QWindow* window, Watch* sessionLock) {
     if (!window || !wayland::Active()) return nullptr;
     return wayland::MakeCover(window, wayland::LockOf(sessionLock));
+}
+
+bool ScreenIsConnected(QScreen* screen) {
+    if (!screen) return false;
+    return !wayland::Active() || wayland::HasOutput(screen);
 }
 
 std::unique_ptr<Watch> LockSession() {

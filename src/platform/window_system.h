@@ -19,6 +19,7 @@
 #include <vector>
 
 class QImage;
+class QScreen;
 class QWindow;
 
 namespace platform {
@@ -126,6 +127,10 @@ bool KeepAboveAll(const std::vector<WId>& lowestFirst);
 /// is kept on top by stacking (KeepAboveAll). With `sessionLock` (one LockSession made), the
 /// cover is a surface of that lock.
 std::unique_ptr<Watch> CoverScreen(QWindow* window, Watch* sessionLock = nullptr);
+
+/// False for the stand-in screen that Qt keeps while no monitor is connected: nothing shows
+/// there, so nothing there needs a cover until a monitor comes back.
+bool ScreenIsConnected(QScreen* screen);
 
 /// Locks the session, where the window system has a lock of its own (Wayland's session lock,
 /// sway 1.10 on): until the object goes, the compositor shows nothing but the covers made with it

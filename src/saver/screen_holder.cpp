@@ -55,6 +55,12 @@ void ScreenHolder::HoldScreens(bool locked) {
     }
     CoverOtherScreens();
     ShowFullScreen(surface_);
+    auto sized = [this] {
+        if (onScreenSized) onScreenSized(surface_.size());
+    };
+    sized();
+    connect(&surface_, &QWindow::widthChanged, this, sized);
+    connect(&surface_, &QWindow::heightChanged, this, sized);
     surface_.requestActivate();
     desktop_.SetTopmostObserver([this] { RaiseOurWindows(); });
     // Where the window system draws no ordinary window over the saver, ours go onto it.
@@ -99,8 +105,11 @@ void ScreenHolder::ShowFullScreen(SaverSurface& window) {
     // Each native window is guarded anew: one made again is another window.
     guards_[&window] = platform::GuardWindow(&window);
     roles_[&window] = platform::CoverScreen(&window, sessionLock_.get());
-    // On Wayland a window without its cover shows nothing: never an invisible saver.
-    if (!roles_[&window] && platform::OnWayland() && onUncoverable) {
+    shownOn_[&window] = window.screen();
+    // On Wayland a window without its cover shows nothing: never an invisible saver. While no
+    // monitor is connected nothing shows anyway, and the cover comes with the next monitor.
+    if (!roles_[&window] && platform::OnWayland() && platform::ScreenIsConnected(window.screen()) &&
+        onUncoverable) {
         QTimer::singleShot(0, this, [this] { onUncoverable(); });
     }
 }
@@ -205,6 +214,7 @@ void ScreenHolder::FitToScreens() {
         for (const auto& cover : covers_) {
             guards_.erase(cover.get());
             roles_.erase(cover.get());
+            shownOn_.erase(cover.get());
         }
         covers_.clear();
         CoverOtherScreens();
@@ -218,9 +228,14 @@ void ScreenHolder::FitToScreens() {
 // that was moved or resized is put back over its whole screen.
 void ScreenHolder::Restore(SaverSurface& window) {
     const WId id = window.winId();
-    if (Take(destroyed_, id)) {
+    // On Wayland a cover is a surface of one monitor's: a window that Qt moved to another screen
+    // (its monitor unplugged or turned off, or the first monitor come back) is covered anew.
+    const bool movedOff = platform::OnWayland() && shownOn_[&window] != window.screen();
+    if (Take(destroyed_, id) || movedOff) {
         Take(unmapped_, id);
+        // Its role goes before its surface.
         roles_.erase(&window);
+        guards_.erase(&window);
         window.destroy();
         ShowFullScreen(window);
         for (QObject* child : window.children()) {
@@ -234,7 +249,9 @@ void ScreenHolder::Restore(SaverSurface& window) {
     // The grab is on the desktop's own window: none of this took it away.
     if (Take(reparented_, id)) platform::PutBackOnDesktop(&window);
     if (Take(unmapped_, id)) platform::MapAgain(&window);
-    if (window.geometry() != window.screen()->geometry()) {
+    // A cover takes its size from the compositor, which says it when the monitor's mode or
+    // scale changes: a size set here first would be committed before the compositor asked.
+    if (!roles_[&window] && window.geometry() != window.screen()->geometry()) {
         window.setGeometry(window.screen()->geometry());
     }
 }

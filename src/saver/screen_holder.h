@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QScreen>
 #include <QSize>
 #include <QTimer>
 #include <QWindow>
@@ -85,7 +87,9 @@ class ScreenHolder : public QObject {
     std::function<void()> onUnlockable;      ///< a locked run cannot have them
     std::function<void()> onUncoverable;     ///< a screen cannot be covered (Wayland)
     std::function<void(QSize)> onHostSized;  ///< the host's window has this logical size
-    std::function<void()> onHostGone;        ///< the host's window was destroyed
+    /// The saver's window over the screens has a new logical size (its monitor's mode or scale).
+    std::function<void(QSize)> onScreenSized;
+    std::function<void()> onHostGone;  ///< the host's window was destroyed
     /// Grabs keyboard and pointer; false if it cannot. Set to the window system's grab; tests
     /// replace it.
     std::function<bool()> TakeInput;
@@ -125,6 +129,8 @@ class ScreenHolder : public QObject {
     std::map<const SaverSurface*, std::unique_ptr<platform::Watch>> guards_;
     /// Each full-screen window's place above all others, where the window system gives one.
     std::map<const SaverSurface*, std::unique_ptr<platform::Watch>> roles_;
+    /// The screen each full-screen window was last shown on: a cover belongs to its monitor.
+    std::map<const SaverSurface*, QPointer<QScreen>> shownOn_;
     /// Our windows over the saver: where each was first shown, and its guard.
     std::map<WId, QPoint> places_;
     std::map<WId, std::unique_ptr<platform::Watch>> guards_of_top_;

@@ -13,6 +13,8 @@
 #include <QMetaObject>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -32,8 +34,12 @@ void* NativeOf(const char* resource, QWindow* window) {
 
 class Cover : public Watch {
   public:
-    Cover(wl_display* display, wl_surface* surface, wl_output* output, ext_session_lock_v1* lock)
-        : display_(display), surface_(surface), queue_(wl_display_create_queue(display)) {
+    Cover(QWindow* window, wl_display* display, wl_surface* surface, wl_output* output,
+          ext_session_lock_v1* lock)
+        : window_(window),
+          display_(display),
+          surface_(surface),
+          queue_(wl_display_create_queue(display)) {
         registry_ = RegistryOnQueue(display, queue_);
         wl_registry_add_listener(registry_, &kRegistry, this);
         wl_display_roundtrip_queue(display_, queue_);
@@ -115,8 +121,16 @@ class Cover : public Watch {
         ext_session_lock_surface_v1_ack_configure(surface, serial);
         static_cast<Cover*>(data)->Resized(width, height);
     }
+    // Each configure, a new mode or scale of the output say, is answered by the next commit at
+    // its size. Where Qt gives the surface a viewport, the surface's size is Qt's size of the
+    // window whatever the buffer's: Qt learns the new size first, so that the commit holds both.
     void Resized(std::uint32_t width, std::uint32_t height) {
-        if (width != width_ || height != height_) {
+        // No size: the output went. Nothing shows there, and the holder covers the screens that
+        // are left; a commit now would hold the old buffer against the size just acknowledged.
+        if (width == 0 || height == 0) return;
+        const QSize size(static_cast<int>(width), static_cast<int>(height));
+        if (window_->size() != size) window_->resize(size);
+        if (width != width_ || height != height_ || bufferScale_ != BufferScale()) {
             width_ = width;
             height_ = height;
             AttachBlack();
@@ -129,19 +143,26 @@ class Cover : public Watch {
 
     // One buffer of the surface's size in shared memory that nobody writes: its pages read as
     // zeros, which is black in XRGB, and the program never maps them.
+    // A surface without a viewport is its buffer's size divided by the buffer scale, which Qt
+    // sets to the whole ratio above the window's; with a viewport any buffer size shows whole.
+    int BufferScale() const {
+        return std::max(1, static_cast<int>(std::ceil(window_->devicePixelRatio())));
+    }
     void AttachBlack() {
         if (buffer_) wl_buffer_destroy(buffer_);
         buffer_ = nullptr;
         if (width_ == 0 || height_ == 0) return;
+        bufferScale_ = BufferScale();
+        const auto width = static_cast<std::int32_t>(width_) * bufferScale_;
+        const auto height = static_cast<std::int32_t>(height_) * bufferScale_;
         const int fd = memfd_create("corvanta-cover", MFD_CLOEXEC);
         if (fd < 0) return;
-        const std::int32_t stride = static_cast<std::int32_t>(width_) * 4;
-        const std::int32_t size = stride * static_cast<std::int32_t>(height_);
+        const std::int32_t stride = width * 4;
+        const std::int32_t size = stride * height;
         if (ftruncate(fd, size) == 0) {
             wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, size);
-            buffer_ = wl_shm_pool_create_buffer(pool, 0, static_cast<std::int32_t>(width_),
-                                                static_cast<std::int32_t>(height_), stride,
-                                                WL_SHM_FORMAT_XRGB8888);
+            buffer_ =
+                wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
             wl_shm_pool_destroy(pool);
         }
         close(fd);
@@ -154,6 +175,7 @@ class Cover : public Watch {
     static constexpr zwlr_layer_surface_v1_listener kLayer{Configure, Closed};
     static constexpr ext_session_lock_surface_v1_listener kLockSurface{ConfigureLock};
 
+    QWindow* window_;
     wl_display* display_;
     wl_surface* surface_;
     wl_event_queue* queue_;
@@ -164,6 +186,7 @@ class Cover : public Watch {
     ext_session_lock_surface_v1* lockSurface_ = nullptr;
     wl_buffer* buffer_ = nullptr;
     std::uint32_t width_ = 0, height_ = 0;
+    int bufferScale_ = 1;
     QMetaObject::Connection dispatching_;
 };
 
@@ -181,9 +204,14 @@ std::unique_ptr<Watch> MakeCover(QWindow* window, ext_session_lock_v1* lock) {
     auto* output =
         static_cast<wl_output*>(native->nativeResourceForScreen("output", window->screen()));
     if (lock && !output) return nullptr;
-    auto cover = std::make_unique<Cover>(display, surface, output, lock);
+    auto cover = std::make_unique<Cover>(window, display, surface, output, lock);
     if (!cover->Made()) return nullptr;
     return cover;
+}
+
+bool HasOutput(QScreen* screen) {
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return native && screen && native->nativeResourceForScreen("output", screen);
 }
 
 void Commit(QWindow* window) {

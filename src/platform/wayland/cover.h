@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QScreen;
 class QWindow;
 struct ext_session_lock_v1;
 
@@ -21,6 +22,10 @@ namespace platform::wayland {
 /// offers no layer shell (or `lock` is given and the screen has no output) or the window has no
 /// surface.
 std::unique_ptr<Watch> MakeCover(QWindow* window, ext_session_lock_v1* lock = nullptr);
+
+/// True when `screen` is one of the compositor's outputs, not the stand-in that Qt keeps while
+/// there is none.
+bool HasOutput(QScreen* screen);
 
 /// Commits `window`'s surface, so that what changed about its child windows (their places) shows.
 void Commit(QWindow* window);
