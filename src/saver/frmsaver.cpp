@@ -61,6 +61,7 @@ frmSaver::frmSaver(settings::Settings& settings, race::RandomSource& random,
     holder.onUnlockable = [this] { EndUnlockable(); };
     holder.onUncoverable = [this] { EndRun(kCannotCover, false); };
     holder.onHostGone = [this] { EndRun(0, false); };
+    holder.onScreenSized = [this](QSize size) { FollowScreen(size); };
     holder.onHostSized = [this](QSize size) {
         QScreen* screen = QGuiApplication::primaryScreen();
         SetView(HostScale(1.0, size, screen ? screen->size() : QSize()));
@@ -166,6 +167,7 @@ void frmSaver::OnlyToLookAt() {
 void frmSaver::SetView(double view) {
     if (!(view > 0)) view = 1.0;
     view_ = std::min(view, 1.0);
+    shownSize_ = surface->size();
     race.Scale = settings_.Scale;
     QFont font = QGuiApplication::font();
     if (view_ < 1.0) {
@@ -186,6 +188,21 @@ void frmSaver::SetView(double view) {
         Image2[i]->hide();
         onScreen_[i] = false;
     }
+}
+
+void frmSaver::FollowScreen(QSize size) {
+    if (size.isEmpty() || size == shownSize_) return;
+    // The water so far, in the race's pixels: a window that shrinks shows it whole at its share,
+    // so no craft is left off the screen; one that grows has the larger water.
+    if (shownSize_.isEmpty()) {
+        shownSize_ = size;
+        return;
+    }
+    const QSize water(static_cast<int>(std::ceil(shownSize_.width() / view_)),
+                      static_cast<int>(std::ceil(shownSize_.height() / view_)));
+    const double share = std::min(static_cast<double>(size.width()) / water.width(),
+                                  static_cast<double>(size.height()) / water.height());
+    SetView(share);
 }
 
 void frmSaver::EndUnlockable() {

@@ -111,6 +111,9 @@ class frmSaver : public QObject {
     void StopTimers();
     void OnlyToLookAt();
     void SetView(double view);
+    /// The saver window over a screen took `size` (its monitor's new mode or scale): the race
+    /// goes on where it was, on water that shrinks only in the view.
+    void FollowScreen(QSize size);
     void ShowCraft(int i);
     void ShowShoutIfNew();
     void CursorSeenAt(QPoint global);
@@ -143,6 +146,7 @@ class frmSaver : public QObject {
     /// Window pixels to a race pixel: 1 on a screen; in a host's window smaller than the screen
     /// the window's share of it, so that the race of a whole screen shows there in miniature.
     double view_ = 1.0;
+    QSize shownSize_;  ///< the saver window's size when the view was last set
 };
 
 /// The designed place of the shout box, in pixels.

@@ -351,6 +351,48 @@ TEST_F(SaverWindowTest, InAHostsWindowTheCraftFollowItsSizeDownToOnePixel) {
     EXPECT_EQ(settings.Scale, 1.5) << "the stored setting is left as it was";
 }
 
+// A monitor's new mode or scale gives the saver's window another size while the race is under
+// way: the race goes on where it was, the whole of it in sight at once.
+TEST_F(SaverWindowTest, ASaverWindowThatShrinksShowsTheSameRaceAtItsShareAndOneThatGrowsWidens) {
+    saver->PrepareSaverMode();
+    const QSize screen = saver->surface->size();
+    // Qt's offscreen platform keeps a full-screen window at its screen's size.
+    saver->surface->setWindowState(Qt::WindowNoState);
+    for (int tick = 0; tick < 40; ++tick) saver->Timer1_Timer();
+    const race::CraftView before = saver->race.Craft(race::Yacht0);
+    ASSERT_TRUE(before.visible);
+    saver::PictureWindow* yacht = saver->Image2[race::Yacht0];
+    struct Step {
+        QSize window;
+        int divisor;  // of the race's pixels, in the window
+        int side;
+    };
+    const Step steps[] = {{screen / 2, 2, 16}, {screen / 4, 4, 8}, {screen / 2, 2, 16}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.window.width()) + "x" +
+                     std::to_string(step.window.height()));
+        saver->surface->resize(step.window);
+        QCoreApplication::processEvents();
+        saver->Timer1_Timer();
+        const race::CraftView after = saver->race.Craft(race::Yacht0);
+        EXPECT_LT(std::abs(after.x - before.x) + std::abs(after.y - before.y), 200)
+            << "the race goes on where it was";
+        ASSERT_TRUE(yacht->isVisible()) << "the yachts show at the first tick after the change";
+        EXPECT_LE(std::abs(yacht->Place().x() - after.x / step.divisor), 1);
+        EXPECT_LE(std::abs(yacht->Place().y() - after.y / step.divisor), 1);
+        EXPECT_TRUE(
+            QRect(QPoint(0, 0), step.window).intersects(QRect(yacht->Place(), yacht->size())));
+        EXPECT_EQ(yacht->size(), QSize(step.side, step.side));
+    }
+    // A window larger than the race's water so far widens it: the race is drawn at full size.
+    saver->surface->resize(screen * 2);
+    QCoreApplication::processEvents();
+    saver->Timer1_Timer();
+    const race::CraftView wide = saver->race.Craft(race::Yacht0);
+    EXPECT_EQ(yacht->Place(), QPoint(wide.x, wide.y));
+    EXPECT_EQ(yacht->size(), QSize(32, 32));
+}
+
 TEST_F(SaverWindowTest, APreviewIsTheScreenInMiniatureAndShowsTheRaceAtOnceAfterAResize) {
     const QSize screen = QGuiApplication::primaryScreen()->size();
     // The race under way on the whole screen.
