@@ -3,6 +3,7 @@
 //   corvanta-shot OUT.png X Y W H   grab only that area (one small, quick request)
 //   corvanta-shot --diff A.png B.png   print how many pixels differ
 //   corvanta-shot --mean A.png         print the mean brightness, 0 (black) to 1 (white)
+//   corvanta-shot --count RRGGBB A.png print how many pixels have exactly that colour
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -20,6 +21,18 @@ int main(int argc, char** argv) {
             for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
         }
         std::printf("%ld\n", differing);
+        return 0;
+    }
+    if (argc == 4 && QByteArray(argv[1]) == "--count") {
+        bool ok = false;
+        const QRgb colour = QByteArray(argv[2]).toUInt(&ok, 16) | 0xff000000U;
+        const QImage a(QString::fromLocal8Bit(argv[3]));
+        if (!ok || a.isNull()) return 2;
+        long same = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) same += (a.pixel(x, y) | 0xff000000U) == colour;
+        }
+        std::printf("%ld\n", same);
         return 0;
     }
     if (argc == 3 && QByteArray(argv[1]) == "--mean") {
