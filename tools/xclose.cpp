@@ -1,5 +1,6 @@
 // Test tool: asks an X window to close, as a window manager does on Alt+F4 or its close button
-// (a WM_DELETE_WINDOW client message).
+// (a WM_DELETE_WINDOW client message). Exits 0 once the X server has carried the message out,
+// 1 when it could not (no such window, say).
 //   corvanta-xclose WINDOW-ID
 #include <xcb/xcb.h>
 
@@ -34,8 +35,14 @@ int main(int argc, char** argv) {
     event.type = Atom(conn, "WM_PROTOCOLS");
     event.data.data32[0] = Atom(conn, "WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(conn, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(conn);
+    // A checked request waits for the server's answer: a client that hangs up right after a
+    // request may be closed by the server before the request is read, and the message is lost.
+    xcb_generic_error_t* error =
+        xcb_request_check(conn, xcb_send_event_checked(conn, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                       reinterpret_cast<const char*>(&event)));
+    const bool sent = error == nullptr && event.type != XCB_ATOM_NONE;
+    if (error) std::fprintf(stderr, "corvanta-xclose: X error %d\n", error->error_code);
+    std::free(error);
     xcb_disconnect(conn);
-    return 0;
+    return sent ? 0 : 1;
 }

@@ -14,6 +14,11 @@
 namespace {
 volatile sig_atomic_t destroyWanted = 0;
 volatile sig_atomic_t endWanted = 0;
+
+// A round trip: every request sent before it has been carried out when it returns.
+void Sync(xcb_connection_t* conn) {
+    std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,7 +42,8 @@ int main(int argc, char** argv) {
     xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         static_cast<std::uint32_t>(std::strlen(name)), name);
     xcb_map_window(conn, window);
-    xcb_flush(conn);
+    // The window is there by the time its id is printed.
+    Sync(conn);
     std::printf("0x%x\n", window);
     std::fflush(stdout);
 
@@ -53,7 +59,7 @@ int main(int argc, char** argv) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(conn)) std::free(event);
         if (destroyWanted && !destroyed) {
             xcb_destroy_window(conn, window);
-            xcb_flush(conn);
+            Sync(conn);
             destroyed = true;
         }
     }

@@ -25,6 +25,11 @@
 
 namespace {
 
+// A round trip: every request sent before it has been carried out when it returns.
+void Sync(xcb_connection_t* conn) {
+    std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+}
+
 int Grab(xcb_connection_t* conn, xcb_window_t root) {
     auto* reply =
         xcb_grab_keyboard_reply(conn,
@@ -34,7 +39,7 @@ int Grab(xcb_connection_t* conn, xcb_window_t root) {
     const int status = reply ? reply->status : -1;
     std::free(reply);
     if (status == XCB_GRAB_STATUS_SUCCESS) xcb_ungrab_keyboard(conn, XCB_CURRENT_TIME);
-    xcb_flush(conn);
+    Sync(conn);
     std::printf("%s\n", status == XCB_GRAB_STATUS_ALREADY_GRABBED ? "AlreadyGrabbed"
                         : status == XCB_GRAB_STATUS_SUCCESS       ? "Success"
                                                                   : "Other");

@@ -134,7 +134,8 @@ int Pointer(xcb_connection_t* c, xcb_window_t window, const xcb_screen_t* screen
         }
     }
     xcb_ungrab_server(c);
-    xcb_flush(c);
+    // A round trip, so that the server is let go before this client hangs up.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     if (result == 3) std::printf("no shaped child with pixels on the screen\n");
     return result;
 }
