@@ -9,6 +9,7 @@ bin=$1
 [[ -n ${2:-} ]] || { echo "usage: arguments_run.sh CORVANTA CORVANTA-SHOT" >&2; exit 2; }
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+E2E_TOOLS=$(dirname "$2")
 e2e_setup 1280x720x24
 
 # runs_the_saver ARGS...: a full-screen saver on $DISPLAY that a key ends through its About box.
@@ -18,7 +19,7 @@ runs_the_saver() {
   has_window Setup && fail "$*: the setup dialog opened"
   read -r w h < <(window_size "$(window_named Corvanta)")
   [[ "$w $h" == "1280 720" ]] || fail "$*: the saver window is $w x $h"
-  sleep 0.5
+  wait_for 10 saver_ready || fail "$*: the saver did not take the keyboard"
   xdotool key shift
   wait_for 5 has_window About || fail "$*: no About box after a key"
   xdotool key shift
@@ -47,28 +48,29 @@ done
 
 # --window: an ordinary window with the race, the cursor and the keyboard left alone: a key
 # does nothing, closing the window ends the program with status 0.
+watch_maps "$E2E_TMP/maps.log"
 start_corvanta "$bin" --window
 wait_for 10 has_window Corvanta || fail "--window: no window; $(cat "$E2E_TMP/corvanta.err")"
-read -r w h < <(window_size "$(window_named Corvanta)")
+id=$(window_named Corvanta)
+read -r w h < <(window_size "$id")
 ((w < 1280 && h < 720)) || fail "--window: the window is $w x $h, the whole screen"
-sleep 0.5
+# The watcher saw the window appear, so it sees every window that appears after it.
+wait_for 10 logged_in "$E2E_TMP/maps.log" MapNotify "$id" || fail "--window: its mapping was not seen"
+xdotool windowfocus "$id"
 xdotool key shift
 xdotool mousemove 10 10 mousemove 300 300
-sleep 0.5
-has_window About && fail "--window: a key or a move brought the About box"
-alive "$CORVANTA_PID" || fail "--window: a key or a move ended the run"
-# On a machine loaded by many tests at once a close request was seen to go unanswered about once
-# in twenty runs, with the window still listing WM_DELETE_WINDOW; it is asked up to three times.
-for _ in 1 2 3; do
-  "$(dirname "$2")/corvanta-xclose" "$(window_named Corvanta)"
-  wait_for 3 not_alive "$CORVANTA_PID" && break
-done
-not_alive "$CORVANTA_PID" ||
+# The program reads its events in order: the key and the moves come before the close request.
+"$E2E_TOOLS/corvanta-xclose" "$id" || fail "--window: a key or a move ended the run"
+wait_for 10 not_alive "$CORVANTA_PID" ||
   fail "--window: closing the window did not end it; $(cat "$E2E_TMP/corvanta.err")"
 status=0
 wait "$CORVANTA_PID" || status=$?
 CORVANTA_PID=
 ((status == 0)) || fail "--window: exit status $status"
+# Whatever the key or the moves showed was mapped before the window went.
+wait_for 10 logged_in "$E2E_TMP/maps.log" DestroyNotify "$id" || fail "--window: its end was not seen"
+shown=$(windows_in "$E2E_TMP/maps.log" MapNotify | tr '\n' ' ')
+[[ $shown == "$(printf '0x%x' "$id") " ]] || fail "--window: a key or a move brought up a window: $shown"
 
 # Only exactly "/c" opens the setup dialog.
 start_corvanta "$bin" /c

@@ -36,3 +36,68 @@ e2e_teardown() {
   rm -rf "$E2E_TMP"
   return 0
 }
+
+# ---- Waiting for what the program shows and does (X11) ----
+# Each of these is a condition for wait_for, or a wait on one; none waits a guessed time. The
+# test tools are those of $E2E_TOOLS (the folder of the screenshot tool, which each script sets).
+
+# keyboard_held: another client holds the keyboard, as a saver run does once it has taken it:
+# from then on every key typed goes to the saver.
+keyboard_held() { "$E2E_TOOLS/corvanta-xprobe" grab >/dev/null; }
+# keyboard_free: no client holds the keyboard.
+keyboard_free() { [[ $("$E2E_TOOLS/corvanta-xprobe" grab) == Success ]]; }
+# saver_ready: the saver window is up and holds the keyboard.
+saver_ready() { has_window Corvanta && keyboard_held; }
+
+# has_focus TITLE: keys typed now reach the window TITLE: it has the keyboard focus, or the focus
+# is the root window (or follows the pointer, as it does when the focused window went away) and
+# the pointer is in it.
+has_focus() {
+  local id focus root
+  id=$(window_named "$1")
+  [[ -n $id ]] || return 1
+  focus=$(xdotool getwindowfocus -f 2>/dev/null) || focus=1
+  [[ $focus == "$id" ]] && return 0
+  root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+  ((focus == 1 || focus == root)) || return 1
+  [[ $(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p') == "$id" ]]
+}
+
+# is_gone TITLE: no window TITLE is visible.
+is_gone() { ! has_window "$1"; }
+
+# picture_changed SHOT-TOOL BEFORE.png AFTER.png [X Y W H]: takes AFTER (of the screen, or of that
+# area) and is true when it differs from BEFORE; for wait_for, which takes it until it does.
+picture_changed() {
+  local shot=$1 before=$2 after=$3
+  shift 3
+  "$shot" "$after" "$@" && (($("$shot" --diff "$before" "$after") > 0))
+}
+
+# watch_maps LOG: logs the windows that appear on and leave the screen (the root window's
+# children), from now until the script ends.
+watch_maps() {
+  xev -root -event substructure >"$1" 2>&1 &
+  stop_at_exit $!
+}
+# windows_in LOG KIND: the ids (0x...) of the windows of LOG's KIND events (MapNotify,
+# DestroyNotify, ...), in order.
+windows_in() {
+  awk -v kind="$2" '$1 == kind { getline; if (match($0, /window 0x[0-9a-f]+/)) print substr($0, RSTART + 7, RLENGTH - 7) }' "$1"
+}
+# logged_in LOG KIND ID: LOG shows a KIND event of the window ID (decimal or 0x...).
+logged_in() { windows_in "$1" "$2" | grep -qx "$(printf '0x%x' "$3")"; }
+
+# processes_marked MARK: the processes (pid and command line) whose environment holds
+# CORVANTA_E2E_MARK=MARK, set by the test for what it starts: a process a run left behind
+# carries it.
+processes_marked() {
+  local env pid
+  for env in /proc/[0-9]*/environ; do
+    pid=${env#/proc/}
+    pid=${pid%/environ}
+    grep -qzx "CORVANTA_E2E_MARK=$1" "$env" 2>/dev/null || continue
+    alive "$pid" && echo "$pid $({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null)"
+  done
+  return 0
+}
