@@ -10,18 +10,15 @@ e2e_setup 1280x720x24
 
 start_corvanta "$bin"
 wait_for 10 has_window Corvanta || fail "no saver window"
-sleep 2
 "$shot" "$E2E_TMP/a.png"
-sleep 0.5
-"$shot" "$E2E_TMP/b.png"
-changed=$("$shot" --diff "$E2E_TMP/a.png" "$E2E_TMP/b.png")
-(( changed > 0 )) || fail "nothing moved between two screenshots 0.5 s apart"
+wait_for 20 picture_changed "$shot" "$E2E_TMP/a.png" "$E2E_TMP/b.png" ||
+  fail "nothing moved on the screen"
 
 # The craft windows themselves move: a shout alone changes a screenshot too.
 craft_places() { xwininfo -children -id "$(window_named Corvanta)" | grep -oE ' 32x32[+-][0-9]+[+-][0-9]+'; }
 before=$(craft_places)
-sleep 1
-[[ $(craft_places) != "$before" ]] || fail "no craft window moved in a second"
+craft_moved() { [[ $(craft_places) != "$before" ]]; }
+wait_for 20 craft_moved || fail "no craft window moved"
 
 # xwininfo lists the children topmost first: the shout box (the one child that is not square)
 # must come before every craft window.
@@ -29,12 +26,12 @@ top=$(xwininfo -children -id "$(window_named Corvanta)" | grep -oE ' [0-9]+x[0-9
 [[ $top =~ ([0-9]+)x([0-9]+) && ${BASH_REMATCH[1]} != "${BASH_REMATCH[2]}" ]] ||
   fail "a craft window lies above the shout box: $(xwininfo -children -id "$(window_named Corvanta)")"
 
-# A move is judged against the position the latest race tick saved; one that lands just before
-# a tick is taken as the saved position, so a busy machine may need a second one-pixel move.
-for _ in 1 2 3; do
-  xdotool mousemove_relative 1 0
-  wait_for 2 has_window About && break
-done
-has_window About || fail "no About box after one-pixel mouse movements"
+# A move is judged against the position the latest race tick saved (the craft moved: ticks ran).
+# Until the saver has had a pointer event, a tick reads the position from the server, and so may
+# take in a move whose event it has not yet had: one move can count for nothing, never two, and
+# a move over the About box does nothing.
+xdotool mousemove_relative 1 0
+xdotool mousemove_relative 1 0
+wait_for 10 has_window About || fail "no About box after two one-pixel mouse movements"
 wait_for 12 not_alive "$CORVANTA_PID" || fail "the program did not end"
 echo "1 passed, 0 failed"

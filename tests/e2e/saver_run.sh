@@ -5,6 +5,7 @@ set -euo pipefail
 bin=$1
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+E2E_TOOLS=$(dirname "${2:?usage: saver_run.sh CORVANTA CORVANTA-SHOT}")
 e2e_setup 1280x720x24
 
 start_corvanta "$bin"
@@ -12,7 +13,7 @@ wait_for 10 has_window Corvanta || fail "no saver window"
 read -r w h < <(window_size "$(window_named Corvanta)")
 [[ "$w $h" == "1280 720" ]] || fail "saver window is $w x $h, not full screen"
 
-sleep 0.5
+wait_for 10 saver_ready || fail "the saver did not take the keyboard"
 xdotool key shift
 wait_for 5 has_window About || fail "no About box after a key"
 alive "$CORVANTA_PID" || fail "the program ended before its About box closed"
@@ -23,7 +24,7 @@ wait "$CORVANTA_PID" || fail "exit status $?"
 # itself stays for eight seconds).
 start_corvanta "$bin"
 wait_for 10 has_window Corvanta || fail "no saver window for the wheel"
-sleep 0.5
+wait_for 10 saver_ready || fail "the saver did not take the keyboard"
 xdotool click 5
 wait_for 5 has_window About || fail "no About box after the wheel"
 eval "$(xdotool getwindowgeometry --shell "$(window_named About)")"

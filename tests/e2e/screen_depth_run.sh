@@ -8,6 +8,7 @@ bin=${1:?usage: screen_depth_run.sh CORVANTA CORVANTA-SHOT}
 tools=$(dirname "${2:?usage: screen_depth_run.sh CORVANTA CORVANTA-SHOT}")
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+E2E_TOOLS=$tools
 e2e_setup 1280x720x8
 "$tools/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
 for args in "" "/c" "--window"; do
@@ -24,7 +25,7 @@ stop_xvfb
 start_xvfb 1280x720x16
 start_corvanta "$bin"
 wait_for 10 has_window Corvanta || fail "no saver on a 16-bit screen; $(cat "$E2E_TMP/corvanta.err")"
-sleep 0.5
+wait_for 10 saver_ready || fail "the saver on a 16-bit screen did not take the keyboard"
 xdotool key space
 wait_for 5 has_window パスワード || fail "no unlock prompt on a 16-bit screen"
 xdotool type sail4fun
