@@ -33,31 +33,33 @@ fi
 
 start_corvanta readonly_run "$bin" /c
 wait_for 10 has_window Setup || fail "no setup dialog"
-sleep 0.5
-xdotool key alt+p
-sleep 0.3
-xdotool key alt+s
+wait_for 10 has_focus Setup || fail "the setup dialog did not get the keyboard focus"
+# Protection on with Space on its box (Tab, Tab: from the message box over its text), which
+# clicks as the key is let go, then the button that the click enabled.
+xdotool key Tab Tab space alt+s
 wait_for 5 has_window "Password Options" || fail "no password dialog"
+wait_for 5 has_focus "Password Options" || fail "the password dialog did not get the focus"
 xdotool type sail4fun
 xdotool key Tab
 xdotool type sail4fun
 xdotool key Return
 wait_for 5 has_window "Error Message" || fail "a password that could not be saved showed no error box"
 has_window Message && fail "\"Password is saved.\" although nothing was saved"
+wait_for 5 has_focus "Error Message" || fail "the error box did not get the focus"
 xdotool key Return
-wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Error Message\$'" || fail "box stayed"
+wait_for 5 is_gone "Error Message" || fail "box stayed"
 has_window "Password Options" || fail "the password dialog closed although nothing was saved"
 xdotool windowfocus "$(window_named "Password Options")"
 xdotool key Escape
-wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Password Options\$'" \
-  || fail "Cancel did not close the password dialog"
+wait_for 5 is_gone "Password Options" || fail "Cancel did not close the password dialog"
 xdotool windowfocus "$(window_named Setup)"
 xdotool key Return  # OK
 wait_for 5 has_window "Error Message" || fail "OK on a read-only folder showed no error box"
 [[ -z $keep_shot ]] || "$shot" "$keep_shot"
 alive "$CORVANTA_PID" || fail "the setup dialog closed although nothing was saved"
+wait_for 5 has_focus "Error Message" || fail "the error box did not get the focus"
 xdotool key Return
-wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Error Message\$'" || fail "box stayed"
+wait_for 5 is_gone "Error Message" || fail "box stayed"
 has_window Setup || fail "the setup dialog closed although nothing was saved"
 [[ $(sha256sum <"$dir/CONTROL.INI") == "$before" ]] || fail "CONTROL.INI changed: $(cat "$dir/CONTROL.INI")"
 [[ $(ls -A "$dir") == CONTROL.INI ]] || fail "something was left in the folder: $(ls -A "$dir")"

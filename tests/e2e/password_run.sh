@@ -9,6 +9,7 @@ set -euo pipefail
 bin=${1:?usage: password_run.sh CORVANTA CORVANTA-SHOT}
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+E2E_TOOLS=$(dirname "${2:?usage: password_run.sh CORVANTA CORVANTA-SHOT}")
 e2e_setup 1280x720x24
 start_openbox "$E2E_TMP/openbox.log" || fail "no openbox"
 
@@ -19,22 +20,31 @@ stop_at_exit $!
 ini=$CORVANTA_WINDIR/CONTROL.INI
 
 # minimise_comes_back TITLE: the window minimised by the window manager is shown again at once.
+# The window manager's word on the window's state (WM_STATE), followed from before the request
+# on, shows it minimised (Iconic) and then back (Normal), however short the while.
 minimise_comes_back() {
-  xdotool windowminimize "$(window_named "$1")"
-  sleep 0.5
-  wait_for 3 has_window "$1" || fail "\"$1\" stayed minimised"
-  xdotool windowactivate "$(window_named "$1")" 2>/dev/null || true
-  sleep 0.3
+  local id log=$E2E_TMP/wm-state.log
+  id=$(window_named "$1")
+  xprop -id "$id" -spy WM_STATE >"$log" 2>&1 &
+  local spy=$!
+  wait_for 5 grep -q 'window state: Normal' "$log" || fail "\"$1\" is not shown as Normal"
+  xdotool windowminimize "$id"
+  back() { sed -n '/window state: Iconic/,$p' "$log" | grep -q 'window state: Normal'; }
+  wait_for 10 back || fail "\"$1\" stayed minimised: $(grep 'window state' "$log" | tr '\n' ' ')"
+  kill "$spy"
+  wait_for 5 has_window "$1" || fail "\"$1\" is not shown again"
+  xdotool windowactivate "$id" 2>/dev/null || true
+  wait_for 5 has_focus "$1" || fail "\"$1\" did not get the focus back"
 }
 
 start_corvanta "$bin" /c
 wait_for 10 has_window Setup || fail "no setup dialog"
-sleep 0.5
 minimise_comes_back Setup
-xdotool key alt+p
-sleep 0.3
-xdotool key alt+s
+# Protection on with Space on its box (Tab, Tab: from the message box over its text), which
+# clicks as the key is let go, then the button that the click enabled.
+xdotool key Tab Tab space alt+s
 wait_for 5 has_window "Password Options" || fail "no password dialog"
+wait_for 5 has_focus "Password Options" || fail "the password dialog did not get the focus"
 xdotool key ctrl+v Tab ctrl+v Return
 wait_for 5 has_window Message || fail "no \"Password is saved.\" box: $(cat "$E2E_TMP/corvanta.err")"
 minimise_comes_back Message
@@ -51,11 +61,9 @@ grep -q '^Password=127:\$argon2id\$' "$ini" || fail "Cancel lost the password: $
 # A protected run: the same paste into the unlock prompt unlocks it.
 sed -i 's/^PWProtected=0$/PWProtected=1/' "$ini"
 start_corvanta "$bin"
-wait_for 10 has_window Corvanta || fail "no saver window"
-sleep 1
+wait_for 10 saver_ready || fail "no saver window holding the keyboard"
 xdotool key space
 wait_for 5 has_window パスワード || fail "no unlock prompt after a key"
-sleep 0.3
 xdotool key ctrl+v
 wait_for 5 has_window About || fail "the pasted password did not unlock: $(cat "$E2E_TMP/corvanta.err")"
 wait_for 12 not_alive "$CORVANTA_PID" || fail "the program did not end after the About box"
