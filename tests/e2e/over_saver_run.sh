@@ -10,30 +10,33 @@ shot=${2:?usage: over_saver_run.sh CORVANTA CORVANTA-SHOT [openbox]}
 wm=${3:-}
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+E2E_TOOLS=$(dirname "$shot")
 e2e_setup 1280x720x24
 [[ $wm == openbox ]] && { start_openbox "$E2E_TMP/openbox.log" || fail "no openbox"; }
 "$(dirname "$shot")/corvanta-protect" abc || fail "could not write a protected CONTROL.INI"
 
 # The top-level windows, topmost first, as "id name".
 stack() { xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "\(.*\)": .*/\1 \2/p'; }
-# over_saver TITLE: the window TITLE is override-redirect, has its frame just beneath it, and
-# both stand above the saver window; its caption strip is drawn in navy above it.
-over_saver() {
+# over_saver_now TITLE: the window TITLE is override-redirect, has its frame just beneath it, and
+# both stand above the saver window; its caption strip is drawn in navy above it. Says what it
+# found when not.
+over_saver_now() {
   local title=$1 id frame
   id=$(window_named "$title")
-  [[ -n $id ]] || fail "no window \"$title\""
+  [[ -n $id ]] || { echo "no window \"$title\""; return 1; }
   xwininfo -id "$id" | grep -q 'Override Redirect State: yes' ||
-    fail "\"$title\" is in the window manager's reach"
+    { echo "\"$title\" is in the window manager's reach"; return 1; }
   local order
   order=$(stack | awk '{ $1 = ""; print substr($0, 2) }')
   local at_window at_frame at_saver
   at_window=$(grep -nx "$title" <<<"$order" | head -n 1 | cut -d: -f1)
   at_frame=$(grep -nx "$title (frame)" <<<"$order" | head -n 1 | cut -d: -f1)
   at_saver=$(grep -nx Corvanta <<<"$order" | head -n 1 | cut -d: -f1)
-  [[ -n $at_frame ]] || fail "\"$title\" has no caption frame"
+  [[ -n $at_frame ]] || { echo "\"$title\" has no caption frame"; return 1; }
   ((at_window < at_frame && at_frame < at_saver)) ||
-    fail "\"$title\" (line $at_window), its frame ($at_frame) and the saver ($at_saver): $order"
+    { echo "\"$title\" (line $at_window), its frame ($at_frame) and the saver ($at_saver): $order"; return 1; }
   frame=$(stack | awk -v n="$title (frame)" '{ id = $1; $1 = ""; if (substr($0, 2) == n) { print id; exit } }')
+  local fx fy fw mean
   read -r fx fy < <(xwininfo -id "$frame" |
     awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
   read -r fw _ < <(window_size "$frame")
@@ -41,26 +44,25 @@ over_saver() {
   "$shot" "$E2E_TMP/strip.png" $((fx + fw - 14)) $((fy + 8)) 8 6
   mean=$("$shot" --mean "$E2E_TMP/strip.png")
   awk -v m="$mean" 'BEGIN { exit !(m > 0.07 && m < 0.09) }' ||
-    fail "\"$title\": no navy caption strip (mean $mean)"
+    { echo "\"$title\": no navy caption strip (mean $mean)"; return 1; }
 }
+# over_saver TITLE: waits until the window TITLE stands over the saver so (its frame is made,
+# stacked and drawn in steps), and fails with what it found when it never does.
+over_saver() { wait_for 10 over_saver_now "$1" || fail "$(over_saver_now "$1")"; }
 
 start_corvanta "$bin"
-wait_for 10 has_window Corvanta || fail "no saver window"
-sleep 1
+wait_for 10 saver_ready || fail "no saver window holding the keyboard"
 xdotool key space
 wait_for 5 has_window パスワード || fail "no unlock prompt after a key"
-sleep 0.5
 over_saver パスワード
 xdotool type abd
 wait_for 5 has_window "Error Message" || fail "no \"Wrong Password.\" box"
-sleep 0.5
 over_saver "Error Message"
 "$shot" "$E2E_TMP/error.png"
-# The box has the keys: Return closes it, and the prompt has them again.
+# The box has the keys: Return closes it, and the prompt has them again (the keys that follow
+# come after the Return).
 xdotool key Return
-wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Error Message\$'" ||
-  fail "Return did not close the box: it has not the keys"
-sleep 0.3
+wait_for 5 is_gone "Error Message" || fail "Return did not close the box: it has not the keys"
 # The check needs 64 MiB for a moment: with less memory left, it cannot run, and says so. A build
 # with AddressSanitizer maps its memory in ways a limit on the address space cannot follow.
 if ! ldd "$bin" | grep -q libasan; then
@@ -68,17 +70,13 @@ if ! ldd "$bin" | grep -q libasan; then
   prlimit --pid "$CORVANTA_PID" --as=$(((vm + 24 * 1024) * 1024)):
   xdotool type abc
   wait_for 5 has_window "Error Message" || fail "no \"could not be checked\" box"
-  sleep 0.5
   over_saver "Error Message"
   xdotool key Return
-  wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Error Message\$'" ||
-    fail "Return did not close the box: it has not the keys"
+  wait_for 5 is_gone "Error Message" || fail "Return did not close the box: it has not the keys"
   prlimit --pid "$CORVANTA_PID" --as=unlimited:
-  sleep 0.3
 fi
 xdotool type abc
 wait_for 5 has_window About || fail "no About box after the right password"
-sleep 0.3
 over_saver About
 wait_for 12 not_alive "$CORVANTA_PID" || fail "the program did not end after the About box"
 echo "1 passed, 0 failed"
