@@ -21,7 +21,9 @@ ini=$CORVANTA_WINDIR/CONTROL.INI
 
 # minimise_comes_back TITLE: the window minimised by the window manager is shown again at once.
 # The window manager's word on the window's state (WM_STATE), followed from before the request
-# on, shows it minimised (Iconic) and then back (Normal), however short the while.
+# on: xprop prints it once, then again on each change, as it reads it then. Two changes (to
+# Iconic, and back), the latest read Normal: it was minimised and came back, however short the
+# while (xprop may read Normal both times).
 minimise_comes_back() {
   local id log=$E2E_TMP/wm-state.log
   id=$(window_named "$1")
@@ -29,7 +31,10 @@ minimise_comes_back() {
   local spy=$!
   wait_for 5 grep -q 'window state: Normal' "$log" || fail "\"$1\" is not shown as Normal"
   xdotool windowminimize "$id"
-  back() { sed -n '/window state: Iconic/,$p' "$log" | grep -q 'window state: Normal'; }
+  back() {
+    (($(grep -c 'window state:' "$log") >= 3)) &&
+      [[ $(grep 'window state:' "$log" | tail -n 1) == *Normal ]]
+  }
   wait_for 10 back || fail "\"$1\" stayed minimised: $(grep 'window state' "$log" | tr '\n' ' ')"
   kill "$spy"
   wait_for 5 has_window "$1" || fail "\"$1\" is not shown again"
