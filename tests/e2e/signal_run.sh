@@ -102,8 +102,9 @@ for moment in fork exec exec started lock settings window grab; do
     alive "$early" || fail "$moment: the program ended before the signal"
     ((SECONDS < end)) || fail "$moment: the start never got there"
   done
-  held=0
-  started "$early" && held=1
+  # From the moment it holds them on, a start must end cleanly; before, it may or may not.
+  held=1
+  [[ $moment != fork && $moment != exec ]] || started "$early" || held=0
   kill -TERM "$early" 2>/dev/null || true
   status=0
   wait "$early" || status=$?
