@@ -93,10 +93,10 @@ logged_in() { windows_in "$1" "$2" | grep -qx "$(printf '0x%x' "$3")"; }
 # carries it.
 processes_marked() {
   local env pid
-  for env in /proc/[0-9]*/environ; do
+  # One grep reads every environment: a process for each would take seconds on a busy machine.
+  for env in $(grep -lzx "CORVANTA_E2E_MARK=$1" /proc/[0-9]*/environ 2>/dev/null); do
     pid=${env#/proc/}
     pid=${pid%/environ}
-    grep -qzx "CORVANTA_E2E_MARK=$1" "$env" 2>/dev/null || continue
     alive "$pid" && echo "$pid $({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null)"
   done
   return 0

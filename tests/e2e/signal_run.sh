@@ -92,7 +92,7 @@ left_nothing() {
   left=$(processes_marked "$2")
   [[ -z $left ]] || fail "$1: processes were left behind: $left"
 }
-for moment in fork exec exec started lock settings window grab; do
+for moment in fork exec started lock settings window grab; do
   rm -f "$ini"
   mark=corvanta-signal-$moment-$RANDOM
   CORVANTA_E2E_MARK=$mark "$bin" >/dev/null 2>&1 &
