@@ -48,13 +48,12 @@ done
 
 # --window: an ordinary window with the race, the cursor and the keyboard left alone: a key
 # does nothing, closing the window ends the program with status 0.
-watch_maps "$E2E_TMP/maps.log"
+watch_maps "$E2E_TMP/maps.log" || fail "--window: the watcher of the windows did not start"
 start_corvanta "$bin" --window
 wait_for 10 has_window Corvanta || fail "--window: no window; $(cat "$E2E_TMP/corvanta.err")"
 id=$(window_named Corvanta)
 read -r w h < <(window_size "$id")
 ((w < 1280 && h < 720)) || fail "--window: the window is $w x $h, the whole screen"
-# The watcher saw the window appear, so it sees every window that appears after it.
 wait_for 10 logged_in "$E2E_TMP/maps.log" MapNotify "$id" || fail "--window: its mapping was not seen"
 xdotool windowfocus "$id"
 xdotool key shift

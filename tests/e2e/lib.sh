@@ -75,10 +75,16 @@ picture_changed() {
 }
 
 # watch_maps LOG: logs the windows that appear on and leave the screen (the root window's
-# children), from now until the script ends.
+# children), from now until the script ends; returns once the watcher listens: it has logged a
+# change of a property of the root window that this sets until it does.
 watch_maps() {
-  xev -root -event substructure >"$1" 2>&1 &
+  xev -root -event substructure -event property >"$1" 2>&1 &
   stop_at_exit $!
+  wait_for 10 watcher_listens "$1"
+}
+watcher_listens() {
+  xprop -root -f _CORVANTA_E2E_WATCH 8s -set _CORVANTA_E2E_WATCH listening &&
+    grep -q '(_CORVANTA_E2E_WATCH)' "$1"
 }
 # windows_in LOG KIND: the ids (0x...) of the windows of LOG's KIND events (MapNotify,
 # DestroyNotify, ...), in order.
