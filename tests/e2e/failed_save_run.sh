@@ -43,7 +43,7 @@ xdotool type sail4fun
 xdotool key Tab
 xdotool type sail4fun
 xdotool key Return
-wait_for 5 has_window "Error Message" || fail "a password that could not be saved showed no error box"
+wait_for "$PASSWORD_WAIT" has_window "Error Message" || fail "a password that could not be saved showed no error box"
 has_window Message && fail "\"Password is saved.\" although nothing was saved"
 wait_for 5 has_focus "Error Message" || fail "the error box did not get the focus"
 xdotool key Return

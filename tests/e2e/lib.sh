@@ -41,6 +41,11 @@ e2e_teardown() {
 # Each of these is a condition for wait_for, or a wait on one; none waits a guessed time. The
 # test tools are those of $E2E_TOOLS (the folder of the screenshot tool, which each script sets).
 
+# A password's check and its saving each hash it (Argon2id over 64 MiB): seconds of work on a
+# machine whose cores are all busy, which the answer to a password is waited for at most.
+# shellcheck disable=SC2034  # read by the scripts that source this
+PASSWORD_WAIT=30
+
 # keyboard_held: another client holds the keyboard, as a saver run does once it has taken it:
 # from then on every key typed goes to the saver.
 keyboard_held() { "$E2E_TOOLS/corvanta-xprobe" grab >/dev/null; }

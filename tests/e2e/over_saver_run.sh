@@ -56,7 +56,7 @@ xdotool key space
 wait_for 5 has_window パスワード || fail "no unlock prompt after a key"
 over_saver パスワード
 xdotool type abd
-wait_for 5 has_window "Error Message" || fail "no \"Wrong Password.\" box"
+wait_for "$PASSWORD_WAIT" has_window "Error Message" || fail "no \"Wrong Password.\" box"
 over_saver "Error Message"
 "$shot" "$E2E_TMP/error.png"
 # The box has the keys: Return closes it, and the prompt has them again (the keys that follow
@@ -76,7 +76,7 @@ if ! ldd "$bin" | grep -q libasan; then
   prlimit --pid "$CORVANTA_PID" --as=unlimited:
 fi
 xdotool type abc
-wait_for 5 has_window About || fail "no About box after the right password"
+wait_for "$PASSWORD_WAIT" has_window About || fail "no About box after the right password"
 over_saver About
 wait_for 12 not_alive "$CORVANTA_PID" || fail "the program did not end after the About box"
 echo "1 passed, 0 failed"

@@ -51,7 +51,7 @@ xdotool key Tab Tab space alt+s
 wait_for 5 has_window "Password Options" || fail "no password dialog"
 wait_for 5 has_focus "Password Options" || fail "the password dialog did not get the focus"
 xdotool key ctrl+v Tab ctrl+v Return
-wait_for 5 has_window Message || fail "no \"Password is saved.\" box: $(cat "$E2E_TMP/corvanta.err")"
+wait_for "$PASSWORD_WAIT" has_window Message || fail "no \"Password is saved.\" box: $(cat "$E2E_TMP/corvanta.err")"
 minimise_comes_back Message
 xdotool key Return
 wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Password Options\$'" \
@@ -70,6 +70,6 @@ wait_for 10 saver_ready || fail "no saver window holding the keyboard"
 xdotool key space
 wait_for 5 has_window パスワード || fail "no unlock prompt after a key"
 xdotool key ctrl+v
-wait_for 5 has_window About || fail "the pasted password did not unlock: $(cat "$E2E_TMP/corvanta.err")"
+wait_for "$PASSWORD_WAIT" has_window About || fail "the pasted password did not unlock: $(cat "$E2E_TMP/corvanta.err")"
 wait_for 12 not_alive "$CORVANTA_PID" || fail "the program did not end after the About box"
 echo "1 passed, 0 failed"

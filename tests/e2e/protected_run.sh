@@ -50,7 +50,7 @@ xdotool type "$password"
 xdotool key Tab
 xdotool type "$password"
 xdotool key Return
-wait_for 5 has_window Message || fail "no \"Password is saved.\" box"
+wait_for "$PASSWORD_WAIT" has_window Message || fail "no \"Password is saved.\" box"
 wait_for 5 has_focus Message || fail "the \"Password is saved.\" box did not get the focus"
 xdotool key Return
 wait_for 5 is_gone "Password Options" || fail "the password dialog stayed open"
@@ -97,12 +97,12 @@ wait_for 10 picture_changed "$shot" "$E2E_TMP/a.png" "$E2E_TMP/b.png" ||
 # The prompt has the keyboard focus by itself: nothing else could give it one over the saver.
 xdotool key ctrl+a BackSpace
 xdotool type wrongpw1
-wait_for 5 has_window "Error Message" || fail "no \"Wrong Password.\" box"
+wait_for "$PASSWORD_WAIT" has_window "Error Message" || fail "no \"Wrong Password.\" box"
 alive "$CORVANTA_PID" || fail "a close request or a wrong password ended the run"
 xdotool key Return
 wait_for 5 is_gone "Error Message" || fail "box stayed"
 xdotool type "$password"
-wait_for 5 has_window About || fail "no About box after the right password"
+wait_for "$PASSWORD_WAIT" has_window About || fail "no About box after the right password"
 wait_for 12 not_alive "$CORVANTA_PID" || fail "the program did not end after the About box"
 kill "$xev_pid" 2>/dev/null || true
 echo "1 passed, 0 failed"

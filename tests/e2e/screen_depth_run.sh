@@ -29,6 +29,6 @@ wait_for 10 saver_ready || fail "the saver on a 16-bit screen did not take the k
 xdotool key space
 wait_for 5 has_window パスワード || fail "no unlock prompt on a 16-bit screen"
 xdotool type sail4fun
-wait_for 5 has_window About || fail "no About box after the right password"
+wait_for "$PASSWORD_WAIT" has_window About || fail "no About box after the right password"
 wait_for 12 not_alive "$CORVANTA_PID" || fail "the program did not end"
 echo "1 passed, 0 failed"
