@@ -80,13 +80,33 @@ alive() {
 }
 not_alive() { ! alive "$1"; }
 
+# started_at PID: when the process PID started (in clock ticks since boot); 1 when there is none.
+started_at() {
+  local stat
+  stat=$(<"/proc/$1/stat") 2>/dev/null || return 1
+  # The fields after the command name, which is in brackets and may hold spaces.
+  read -r -a stat <<<"${stat##*) }"
+  echo "${stat[19]}"
+}
+
+# kill_same PID STARTED [SIGNAL]: sends SIGNAL (TERM) to PID if it is still the process that
+# started at STARTED. A pid is given anew once its process has ended and been reaped, and on a
+# busy machine that can happen within seconds: a pid kept from earlier may by now be another's.
+kill_same() {
+  [[ -n $2 && $(started_at "$1") == "$2" ]] || return 0
+  kill "-${3:-TERM}" "$1" 2>/dev/null || true
+}
+
 # Other programs a script starts, ended by their pids by stop_started (which the script's exit
-# handler calls): stop_at_exit PID...
+# handler calls), if those are still theirs: stop_at_exit PID...
 STARTED_PIDS=()
-stop_at_exit() { STARTED_PIDS+=("$@"); }
-stop_started() {
+stop_at_exit() {
   local pid
-  for pid in "${STARTED_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "$@"; do STARTED_PIDS+=("$pid:$(started_at "$pid")"); done
+}
+stop_started() {
+  local entry
+  for entry in "${STARTED_PIDS[@]}"; do kill_same "${entry%%:*}" "${entry#*:}"; done
   STARTED_PIDS=()
 }
 

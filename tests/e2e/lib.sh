@@ -19,6 +19,7 @@ window_size() {
 start_corvanta() {
   "$@" >"$E2E_TMP/corvanta.out" 2>"$E2E_TMP/corvanta.err" &
   CORVANTA_PID=$!
+  CORVANTA_STARTED=$(started_at "$CORVANTA_PID")
 }
 
 e2e_setup() {
@@ -30,7 +31,7 @@ e2e_setup() {
 }
 
 e2e_teardown() {
-  if [[ -n ${CORVANTA_PID:-} ]]; then kill -9 "$CORVANTA_PID" 2>/dev/null || true; fi
+  if [[ -n ${CORVANTA_PID:-} ]]; then kill_same "$CORVANTA_PID" "${CORVANTA_STARTED:-}" KILL; fi
   stop_started
   stop_xvfb
   rm -rf "$E2E_TMP"

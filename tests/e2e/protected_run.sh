@@ -65,7 +65,7 @@ grep -q '^Password=8:\$argon2id\$' "$ini" || fail "no password verifier saved: $
 # Another program's window, to show that a protected run keeps keys from it. Typing reaches it
 # while no saver runs.
 xev -geometry 200x200+10+10 -name probe >"$E2E_TMP/xev.log" 2>&1 &
-xev_pid=$!
+stop_at_exit $!
 wait_for 5 has_window probe || fail "no probe window"
 xdotool windowfocus "$(window_named probe)"
 xdotool type x
@@ -104,5 +104,4 @@ wait_for 5 is_gone "Error Message" || fail "box stayed"
 xdotool type "$password"
 wait_for "$PASSWORD_WAIT" has_window About || fail "no About box after the right password"
 wait_for 12 not_alive "$CORVANTA_PID" || fail "the program did not end after the About box"
-kill "$xev_pid" 2>/dev/null || true
 echo "1 passed, 0 failed"
