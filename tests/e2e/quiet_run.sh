@@ -8,6 +8,7 @@ bin=$1
 tools=$(dirname "$2")
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+E2E_TOOLS=$tools
 e2e_setup 1280x720x24
 
 # ended_quietly: the run ended with status 0 and said nothing on standard error.
@@ -21,8 +22,7 @@ ended_quietly() {
 }
 
 start_corvanta "$bin"
-wait_for 10 has_window Corvanta || fail "no saver window"
-sleep 0.5
+wait_for 10 saver_ready || fail "no saver window holding the keyboard"
 xdotool key space
 wait_for 5 has_window About || fail "no About box after a key"
 xdotool key space
@@ -30,13 +30,12 @@ ended_quietly "an ordinary run"
 
 "$tools/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
 start_corvanta "$bin"
-wait_for 10 has_window Corvanta || fail "no saver window in the protected run"
-sleep 0.5
+wait_for 10 saver_ready || fail "no saver window holding the keyboard in the protected run"
 xdotool key space
 wait_for 5 has_window パスワード || fail "no unlock prompt after a key"
 xdotool key super+2
 xdotool type sail4fun
-wait_for 15 has_window About || fail "no About box after Super+2 and the password"
+wait_for "$PASSWORD_WAIT" has_window About || fail "no About box after Super+2 and the password"
 xdotool key space
 ended_quietly "a protected run"
 echo "2 passed, 0 failed"
