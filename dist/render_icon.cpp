@@ -1,7 +1,7 @@
 // Renders the built-in window icon as a PNG of a given size, for the desktop's icon theme:
 //   corvanta-render-icon IN.xpm SIZE OUT.png
-// Whole multiples of the picture's size are stretched pixel by pixel, so the drawing stays
-// crisp; other sizes are scaled smoothly.
+// The picture is stretched pixel by pixel to a whole multiple of its size, so the drawing stays
+// crisp; any other size is refused, as smooth scaling would blur it (draw a picture for it).
 #include <QImage>
 #include <QString>
 #include <cstdio>
@@ -25,9 +25,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     picture = picture.convertToFormat(QImage::Format_ARGB32);
-    const bool whole = size % picture.width() == 0 && size % picture.height() == 0;
-    const QImage icon = picture.scaled(size, size, Qt::IgnoreAspectRatio,
-                                       whole ? Qt::FastTransformation : Qt::SmoothTransformation);
+    if (size % picture.width() != 0 || size % picture.height() != 0) {
+        std::fprintf(stderr,
+                     "corvanta-render-icon: %s is %dx%d, and %d is no whole multiple of it\n",
+                     argv[1], picture.width(), picture.height(), size);
+        return 2;
+    }
+    const QImage icon = picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (!icon.save(out, "PNG")) {
         std::fprintf(stderr, "corvanta-render-icon: cannot write %s\n", argv[3]);
         return 1;
