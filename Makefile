@@ -103,13 +103,12 @@ fuzz:
 	@tests/fuzz/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # Installs the program, the module for screen-saver hosts, their settings and desktop files, the
-# icon and the manual page under PREFIX (see dist/).
+# icon and the manual page under PREFIX (see dist/), and brings the desktop's caches up to date.
 install: build
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
-	@[ -n "$(DESTDIR)" ] || { . scripts/lib.sh && \
-	  refresh_desktop_caches "$(PREFIX)/share/applications" "$(PREFIX)/share/icons/hicolor"; }
+	@scripts/install $(BUILD) "$(PREFIX)" "$(DESTDIR)"
 
-# Removes what the latest `make install` from $(BUILD) put there (its install manifest).
+# Removes what the latest `make install` from $(BUILD) put there, and the folders and caches it
+# made: the machine is as it was before.
 uninstall:
 	@scripts/uninstall $(BUILD) "$(DESTDIR)"
 

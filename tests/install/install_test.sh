@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# install_test.sh BUILD_DIR PREFIX: installs BUILD_DIR with `cmake --install --prefix PREFIX` into a
-# fresh DESTDIR and checks every file that lands there.
+# install_test.sh BUILD_DIR PREFIX: installs BUILD_DIR as `make install` does (scripts/install) at
+# PREFIX into a fresh DESTDIR, checks every file that lands there, and uninstalls it again.
 set -euo pipefail
 build=$1
 prefix=$2
@@ -15,10 +15,12 @@ for tool in xmllint desktop-file-validate groff man gzip; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps installs it)" >&2; exit 1; }
 done
 
+source "$(dirname "$0")/keep_install_record.sh"
 stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
-DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >"$stage.log" 2>&1 ||
-  { cat "$stage.log" >&2; rm -f "$stage.log"; echo "FAIL: cmake --install failed" >&2; exit 1; }
+trap 'rm -rf "$stage"; restore_install_record' EXIT
+keep_install_record "$build"
+"$(dirname "$0")/../../scripts/install" "$build" "$prefix" "$stage" >"$stage.log" 2>&1 ||
+  { cat "$stage.log" >&2; rm -f "$stage.log"; echo "FAIL: scripts/install failed" >&2; exit 1; }
 rm -f "$stage.log"
 root=$stage$prefix
 
@@ -127,11 +129,14 @@ else
   fail "corvanta.6.gz is not gzip data"
 fi
 
-# make uninstall takes away every file and link that the install put there, and nothing else.
+# make uninstall takes away every file and link that the install put there, and every folder that
+# it made; what was there before stays.
 touch "$root/share/applications/someone-else.desktop"
 "$(dirname "$0")/../../scripts/uninstall" "$build" "$stage" >/dev/null || fail "uninstall failed"
-left=$(cd "$root" && find . \( -type f -o -type l \) -printf '%P\n' | sort)
-[[ $left == share/applications/someone-else.desktop ]] || fail "uninstall left or took: $left"
+left=$(cd "$stage" && find . -mindepth 1 -printf '%P\n' | sort)
+want=$(printf '%s\n' "${prefix#/}/share/applications/someone-else.desktop" |
+       awk -F/ '{ p = ""; for (i = 1; i <= NF; i++) { p = p (i > 1 ? "/" : "") $i; print p } }' | sort)
+[[ $left == "$want" ]] || { fail "uninstall left or took:"; diff <(echo "$want") <(echo "$left") >&2 || true; }
 
 (( failed == 0 )) || exit 1
 echo "install into $prefix: all files checked, and uninstalled"
