@@ -97,6 +97,7 @@ $mate|Type|Application
 $setup|Exec|$prefix/bin/corvanta /c
 $setup|TryExec|$prefix/bin/corvanta
 $setup|Icon|corvanta
+$setup|StartupWMClass|corvanta
 CHECKS
 [[ -n $(entry "$mate" Name) && -n $(entry "$mate" Comment) ]] || fail "the MATE entry lacks Name or Comment"
 [[ $(entry "$setup" Categories) == *Settings\;* ]] || fail "the setup entry is not under Settings"
