@@ -73,6 +73,7 @@ string(/screensaver/number[@arg="--scale %"]/@high)|2.0
 string(/screensaver/number[@arg="--scale %"]/@default)|1.0
 count(/screensaver/string[@arg="--message %"])|1
 boolean(normalize-space(/screensaver/_description))|true
+boolean(contains(/screensaver/_description, "Written by the Corvanta developers; 2026."))|true
 CHECKS
 else
   fail "corvanta.xml is not well-formed XML"
