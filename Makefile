@@ -103,7 +103,8 @@ fuzz:
 	@tests/fuzz/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # Installs the program, the module for screen-saver hosts, their settings and desktop files, the
-# icon and the manual page under PREFIX (see dist/), and brings the desktop's caches up to date.
+# AppStream data, the icon and the manual page under PREFIX (see dist/), and brings the desktop's
+# caches up to date.
 install: build
 	@scripts/install $(BUILD) "$(PREFIX)" "$(DESTDIR)"
 

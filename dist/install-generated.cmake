@@ -34,6 +34,8 @@ configure_file("${CORVANTA_DIST_DIR}/corvanta.desktop.in" "${stage}/corvanta.des
 configure_file("${CORVANTA_DIST_DIR}/corvanta-setup.desktop.in" "${stage}/corvanta-setup.desktop"
                @ONLY)
 configure_file("${CORVANTA_DIST_DIR}/corvanta.6" "${stage}/corvanta.6" @ONLY)
+configure_file("${CORVANTA_DIST_DIR}/corvanta.metainfo.xml.in" "${stage}/${CORVANTA_APPSTREAM_ID}.metainfo.xml"
+               @ONLY)
 
 # Manual pages go in compressed, as Debian wants them; man reads them so everywhere.
 execute_process(COMMAND gzip -9nf "${stage}/corvanta.6" RESULT_VARIABLE gzip_result)
@@ -46,4 +48,6 @@ file(INSTALL "${stage}/corvanta.desktop" ${perms}
      DESTINATION "${CORVANTA_DATADIR}/applications/screensavers")
 file(INSTALL "${stage}/corvanta-setup.desktop" ${perms} DESTINATION "${CORVANTA_DATADIR}/applications")
 file(INSTALL "${stage}/corvanta.6.gz" ${perms} DESTINATION "${mandir}/man6")
+file(INSTALL "${stage}/${CORVANTA_APPSTREAM_ID}.metainfo.xml" ${perms}
+     DESTINATION "${CORVANTA_DATADIR}/metainfo")
 file(REMOVE_RECURSE "${stage}")

@@ -11,7 +11,7 @@ fail() {
 }
 failed=0
 
-for tool in xmllint desktop-file-validate groff man gzip; do
+for tool in xmllint desktop-file-validate appstreamcli groff man gzip; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps installs it)" >&2; exit 1; }
 done
 
@@ -34,6 +34,7 @@ share/icons/hicolor/32x32/apps/corvanta.png f 644
 share/icons/hicolor/48x48/apps/corvanta.png f 644
 share/icons/hicolor/64x64/apps/corvanta.png f 644
 share/man/man6/corvanta.6.gz f 644
+share/metainfo/org.example.corvanta.metainfo.xml f 644
 share/xscreensaver/config/corvanta.xml f 644
 LIST
 )
@@ -102,6 +103,21 @@ $setup|StartupWMClass|corvanta
 CHECKS
 [[ -n $(entry "$mate" Name) && -n $(entry "$mate" Comment) ]] || fail "the MATE entry lacks Name or Comment"
 [[ $(entry "$setup" Categories) == *Settings\;* ]] || fail "the setup entry is not under Settings"
+
+# The AppStream data: valid with no note at all, for the setup dialog's entry, of this version.
+metainfo=$root/share/metainfo/org.example.corvanta.metainfo.xml
+out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+version=$(dpkg-parsechangelog -l "$(dirname "$0")/../../debian/changelog" -S Version)
+date=$(date -u -d "@$(dpkg-parsechangelog -l "$(dirname "$0")/../../debian/changelog" -S Timestamp)" +%F)
+while IFS='|' read -r xpath want; do
+  got=$(xmllint --xpath "$xpath" "$metainfo" 2>/dev/null || true)
+  [[ $got == "$want" ]] || fail "the AppStream data: $xpath is '$got', not '$want'"
+done <<CHECKS
+string(/component/launchable[@type="desktop-id"])|corvanta-setup.desktop
+string(/component/provides/binary)|corvanta
+string(/component/releases/release[1]/@version)|$version
+string(/component/releases/release[1]/@date)|$date
+CHECKS
 
 # The icons: PNG files of their folder's size.
 for size in 32 48 64; do
