@@ -104,9 +104,13 @@ CHECKS
 [[ -n $(entry "$mate" Name) && -n $(entry "$mate" Comment) ]] || fail "the MATE entry lacks Name or Comment"
 [[ $(entry "$setup" Categories) == *Settings\;* ]] || fail "the setup entry is not under Settings"
 
-# The AppStream data: valid with no note at all, for the setup dialog's entry, of this version.
+# The AppStream data: valid, with no note at all, for the setup dialog's entry, of this version.
+# The one note allowed is AppStream 0.16's (Debian 12's) on the developer tag, which it does not
+# know yet: AppStream 1.0 (Debian 13) has it in place of developer_name, which it calls deprecated.
 metainfo=$root/share/metainfo/org.example.corvanta.metainfo.xml
 out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+notes=$(grep -E '^[EWIP]: ' <<<"$out" | grep -v -E '^I: [^ ]+ unknown-tag developer$' || true)
+[[ -z $notes ]] || fail "appstreamcli validate has notes: $out"
 version=$(dpkg-parsechangelog -l "$(dirname "$0")/../../debian/changelog" -S Version)
 date=$(date -u -d "@$(dpkg-parsechangelog -l "$(dirname "$0")/../../debian/changelog" -S Timestamp)" +%F)
 while IFS='|' read -r xpath want; do
