@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/instance.h"
 #include "saver/command_line.h"
@@ -79,6 +81,17 @@ class SaverRun {
     std::unique_ptr<dialogs::CVInput> prompt_;
     dialogs::frmAbout* about_ = nullptr;  ///< the About box while it is up
 };
+
+/// The D-Bus session bus address this run should have, given DBUS_SESSION_BUS_ADDRESS (`address`)
+/// and XDG_RUNTIME_DIR (`runtimeDir`), each null when unset; null when the environment's own
+/// address stands. Without one, D-Bus would start a bus of its own for the program (dbus-launch
+/// and a dbus-daemon, which outlive it): the session's bus at $XDG_RUNTIME_DIR/bus, a socket of
+/// this user's, is named instead, and without that an address that names no bus.
+std::optional<std::string> SessionBusAddress(const char* address, const char* runtimeDir);
+
+/// Before the application exists: points D-Bus at the address SessionBusAddress() gives, and
+/// keeps from standard error Qt's warning that XDG_RUNTIME_DIR is not set.
+void PrepareSessionEnvironment();
 
 /// The whole program; returns its exit status.
 int Main(int argc, char** argv);
