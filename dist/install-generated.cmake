@@ -33,6 +33,8 @@ file(MAKE_DIRECTORY "${stage}")
 configure_file("${CORVANTA_DIST_DIR}/corvanta.desktop.in" "${stage}/corvanta.desktop" @ONLY)
 configure_file("${CORVANTA_DIST_DIR}/corvanta-setup.desktop.in" "${stage}/corvanta-setup.desktop"
                @ONLY)
+file(READ "${CORVANTA_OPTIONS_ROFF}" CORVANTA_OPTIONS)
+string(STRIP "${CORVANTA_OPTIONS}" CORVANTA_OPTIONS)
 configure_file("${CORVANTA_DIST_DIR}/corvanta.6" "${stage}/corvanta.6" @ONLY)
 configure_file("${CORVANTA_DIST_DIR}/corvanta.metainfo.xml.in" "${stage}/${CORVANTA_APPSTREAM_ID}.metainfo.xml"
                @ONLY)

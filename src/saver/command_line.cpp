@@ -18,11 +18,79 @@ CommandLine Error(const QString& text) {
     return line;
 }
 
-// The last value given to `option`, which was set.
-QString Last(const QCommandLineParser& parser, const QCommandLineOption& option) {
-    return parser.values(option).constLast();
+// The last value given to the option `name`, which was set.
+QString Last(const QCommandLineParser& parser, const QString& name) {
+    return parser.values(name).constLast();
 }
 }  // namespace
+
+const std::vector<OptionInfo>& Options() {
+    static const std::vector<OptionInfo> options = {
+        {{QStringLiteral("/c")},
+         {},
+         QStringLiteral("open the setup dialog (only as the one and only argument)"),
+         QStringLiteral("Opens the setup dialog: the yacht size, your own message, and password "
+                        "protection. Only the whole argument text `/c` does: with anything more "
+                        "it is no option, and the saver runs.")},
+        {{QStringLiteral("window-id")},
+         QStringLiteral("ID"),
+         QStringLiteral("draw into the X window ID (decimal, or hexadecimal after 0x)"),
+         QStringLiteral("Draws the race into the existing X window _ID_, given in decimal or as "
+                        "`0x` hexadecimal, as a screen-saver host has its modules do: no window "
+                        "of its own, no quit on input, no lock, and the settings are only read. "
+                        "An _ID_ that does not parse ends the program with status 2, one that "
+                        "names no window with status 1.")},
+        {{QStringLiteral("root")},
+         {},
+         QStringLiteral("draw on the root window, or into $XSCREENSAVER_WINDOW when set"),
+         QStringLiteral("Draws on the root window, or, when `XSCREENSAVER_WINDOW` is set, into "
+                        "the window it names: how the XScreenSaver daemon starts its modules. "
+                        "Given with `--window-id`, as the daemon's settings preview does, the "
+                        "window _ID_ decides.")},
+        {{QStringLiteral("scale")},
+         QStringLiteral("N"),
+         QStringLiteral("size of the craft for this run, ") + ScaleRange(),
+         QStringLiteral("The yacht size for this run, from %1, in place of the stored one; "
+                        "never written to the settings file.")
+             .arg(ScaleRange())},
+        {{QStringLiteral("message")},
+         QStringLiteral("TEXT"),
+         QStringLiteral("shout TEXT instead of the racing calls for this run"),
+         QStringLiteral("Shouts _TEXT_ (its first %1 characters) for this run, in place of the "
+                        "racing calls and of the stored message; never written to the settings "
+                        "file.")
+             .arg(settings::kMaxTextChars)},
+        {{QStringLiteral("window")},
+         {},
+         QStringLiteral("show the race in an ordinary window, for a look"),
+         QStringLiteral("Shows the race in an ordinary window of the desktop, for a look: "
+                        "nothing is covered or grabbed, the cursor stays, the password setting "
+                        "is ignored, keys and the mouse do nothing, there is no About box, and "
+                        "closing the window ends the program. The settings are only read.")},
+        {{QStringLiteral("help"), QStringLiteral("h")},
+         {},
+         QStringLiteral("print this text"),
+         QStringLiteral("Prints the usage and ends.")},
+        {{QStringLiteral("version")},
+         {},
+         QStringLiteral("print the version"),
+         QStringLiteral("Prints the version and ends.")},
+    };
+    return options;
+}
+
+QString TypedName(const QString& name) {
+    if (name.startsWith(QLatin1Char('/'))) return name;
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+QString OptionForm(const OptionInfo& option) {
+    QStringList names;
+    for (const QString& name : option.names) names << TypedName(name);
+    QString form = names.join(QStringLiteral(", "));
+    if (!option.value.isEmpty()) form += QLatin1Char(' ') + option.value;
+    return form;
+}
 
 QString ArgumentText(const QStringList& arguments) { return arguments.join(QLatin1Char(' ')); }
 
@@ -52,35 +120,30 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& hostWi
         line.mode = CommandLine::Mode::Setup;
         return line;
     }
-    const QCommandLineOption windowIdOption(QStringLiteral("window-id"), {}, QStringLiteral("ID"));
-    const QCommandLineOption rootOption(QStringLiteral("root"));
-    const QCommandLineOption scaleOption(QStringLiteral("scale"), {}, QStringLiteral("N"));
-    const QCommandLineOption messageOption(QStringLiteral("message"), {}, QStringLiteral("TEXT"));
-    const QCommandLineOption windowOption(QStringLiteral("window"));
-    const QCommandLineOption helpOption(QStringList{QStringLiteral("help"), QStringLiteral("h")});
-    const QCommandLineOption versionOption(QStringLiteral("version"));
     QCommandLineParser parser;
     // The forms that users of screen-saver modules type: -root, -window-id 0x...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({windowIdOption, rootOption, scaleOption, messageOption, windowOption,
-                       helpOption, versionOption});
+    for (const OptionInfo& option : Options()) {
+        if (option.names.constFirst().startsWith(QLatin1Char('/'))) continue;
+        parser.addOption(QCommandLineOption(option.names, {}, option.value));
+    }
     // QCommandLineParser takes the first argument as the program's name.
     if (!parser.parse(QStringList{QStringLiteral("corvanta")} + arguments)) {
         QString why = parser.errorText();
         if (why.endsWith(QLatin1Char('.'))) why.chop(1);
         return Error(why + QStringLiteral(" (see --help)."));
     }
-    if (parser.isSet(helpOption)) {
+    if (parser.isSet(QStringLiteral("help"))) {
         line.mode = CommandLine::Mode::Help;
         return line;
     }
-    if (parser.isSet(versionOption)) {
+    if (parser.isSet(QStringLiteral("version"))) {
         line.mode = CommandLine::Mode::Version;
         return line;
     }
     std::optional<std::uint32_t> windowId;
-    if (parser.isSet(windowIdOption)) {
-        const QString value = Last(parser, windowIdOption);
+    if (parser.isSet(QStringLiteral("window-id"))) {
+        const QString value = Last(parser, QStringLiteral("window-id"));
         windowId = ParseWindowId(value);
         if (!windowId) {
             return Error(QStringLiteral("--window-id: \"%1\" is not a window id (decimal, or "
@@ -88,8 +151,8 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& hostWi
                              .arg(value));
         }
     }
-    if (parser.isSet(scaleOption)) {
-        const QString value = Last(parser, scaleOption);
+    if (parser.isSet(QStringLiteral("scale"))) {
+        const QString value = Last(parser, QStringLiteral("scale"));
         bool ok = false;
         const double scale = value.toDouble(&ok);
         if (!ok || !settings::ScaleInRange(scale)) {
@@ -98,8 +161,8 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& hostWi
         }
         line.scale = scale;
     }
-    if (parser.isSet(messageOption)) {
-        const QList<uint> characters = Last(parser, messageOption).toUcs4();
+    if (parser.isSet(QStringLiteral("message"))) {
+        const QList<uint> characters = Last(parser, QStringLiteral("message")).toUcs4();
         line.message =
             QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()),
                               std::min<qsizetype>(characters.size(), settings::kMaxTextChars));
@@ -116,10 +179,10 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& hostWi
         }
         line.mode = CommandLine::Mode::Host;
         line.window = *id;
-    } else if (parser.isSet(rootOption)) {
+    } else if (parser.isSet(QStringLiteral("root"))) {
         line.mode = CommandLine::Mode::Host;
         line.window = 0;
-    } else if (parser.isSet(windowOption)) {
+    } else if (parser.isSet(QStringLiteral("window"))) {
         line.mode = CommandLine::Mode::Window;
     }
     return line;
@@ -134,29 +197,26 @@ void ApplyOverrides(const CommandLine& line, settings::Settings& settings) {
 }
 
 QString UsageText() {
-    return QString(
-               QStringLiteral(
-                   "Usage: corvanta [OPTION]...\n"
-                   "       corvanta /c\n"
-                   "A yacht race on a black screen; any key, click or mouse movement ends it.\n"
-                   "\n"
-                   "  /c              open the setup dialog (only as the one and only argument)\n"
-                   "  --window-id ID  draw into the X window ID (decimal, or hexadecimal after "
-                   "0x)\n"
-                   "  --root          draw on the root window, or into $XSCREENSAVER_WINDOW "
-                   "when set\n"
-                   "  --scale N       size of the craft for this run, %1\n"
-                   "  --message TEXT  shout TEXT instead of the racing calls for this run\n"
-                   "  --window        show the race in an ordinary window, for a look\n"
-                   "  --help          print this text\n"
-                   "  --version       print the version\n"
-                   "\n"
-                   "Options take one dash or two (-root is --root). In a host's window\n"
-                   "(--window-id, --root or XSCREENSAVER_WINDOW; --window-id decides when both\n"
-                   "are given) the host owns input and the lock, and the settings are only read.\n"
-                   "--scale and --message are never stored. An unknown option ends the program\n"
-                   "with status 2; other arguments are ignored, and the saver runs.\n"))
-        .arg(ScaleRange());
+    qsizetype width = 0;
+    for (const OptionInfo& option : Options()) width = std::max(width, OptionForm(option).size());
+    QString options;
+    for (const OptionInfo& option : Options()) {
+        options += QStringLiteral("  ") + OptionForm(option).leftJustified(width + 2) +
+                   option.summary + QLatin1Char('\n');
+    }
+    return QStringLiteral(
+               "Usage: corvanta [OPTION]...\n"
+               "       corvanta /c\n"
+               "A yacht race on a black screen; any key, click or mouse movement ends it.\n"
+               "\n") +
+           options +
+           QStringLiteral(
+               "\n"
+               "Options take one dash or two (-root is --root). In a host's window\n"
+               "(--window-id, --root or XSCREENSAVER_WINDOW; --window-id decides when both\n"
+               "are given) the host owns input and the lock, and the settings are only read.\n"
+               "--scale and --message are never stored. An unknown option ends the program\n"
+               "with status 2; other arguments are ignored, and the saver runs.\n");
 }
 
 QString VersionText() { return QStringLiteral("corvanta " CORVANTA_VERSION "\n"); }

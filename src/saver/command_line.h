@@ -3,17 +3,11 @@
 // The rules, in this order:
 //  1. The argument text (all arguments joined by single blanks) exactly "/c" opens the setup
 //     dialog, whatever the environment says.
-//  2. The options, read by QCommandLineParser, with one dash or two ("-root" is "--root"), in any
-//     order, the last of a kind winning:
-//       --window-id ID   draw into the X window ID (decimal, or hexadecimal after 0x)
-//       --root           draw on the root window, or into XSCREENSAVER_WINDOW when that is set
-//       --scale N        the craft size for this run, 0.5 to 2
-//       --message TEXT   shout TEXT instead of the racing calls for this run
-//       --window         the race in an ordinary window, for a look
-//       --help, --version
-//     A value is the next argument or follows "=" ("--scale=1.5"). An unknown option, or a
-//     missing or bad value, ends the program with one line on standard error and status 2,
-//     before any window opens: no typo ever starts a run that takes the keyboard.
+//  2. The options of Options(), read by QCommandLineParser, with one dash or two ("-root" is
+//     "--root"), in any order, the last of a kind winning. A value is the next argument or
+//     follows "=" ("--scale=1.5"). An unknown option, or a missing or bad value, ends the
+//     program with one line on standard error and status 2, before any window opens: no typo
+//     ever starts a run that takes the keyboard.
 //  3. Argument text that is no option runs the saver, as it always did: so "/c --scale 2" is not
 //     "/c": it runs the saver at scale 2.
 // The host's window: --window-id first, then XSCREENSAVER_WINDOW (set by the screen-saver
@@ -25,6 +19,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "settings/settings.h"
 
@@ -47,6 +42,27 @@ struct CommandLine {
     std::optional<QString> message;  ///< --message, cut to settings::kMaxTextChars characters
     QString error;                   ///< Error: one line, starting "corvanta: "
 };
+
+/// One option of the command line. This table is the one source of what --help prints, of the
+/// options in the manual page (dist/options.cpp writes them) and of the README's list of them.
+struct OptionInfo {
+    /// Its names without the dashes, the one to show first; "/c" is the setup's argument text.
+    QStringList names;
+    QString value;    ///< the name of its value; empty for an option that takes none
+    QString summary;  ///< its line in --help: lower case, no full stop, at most 60 characters
+    /// What it does, in sentences, for the manual and the README: `literal text` and _VALUE_
+    /// marked so, nothing else.
+    QString text;
+};
+
+/// Every option, in the order the texts list them.
+const std::vector<OptionInfo>& Options();
+
+/// A name of an option as typed: "--window-id", "-h", "/c".
+QString TypedName(const QString& name);
+
+/// How an option is written on the command line: "--window-id ID", "/c", "--help, -h".
+QString OptionForm(const OptionInfo& option);
 
 /// The argument text: the command-line arguments (without the program name) joined by single
 /// blanks.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,33 @@ TEST(ApplyOverrides, ReplaceScaleAndMessageOnlyWhenGiven) {
     EXPECT_EQ(s.Scale, 0.75);
     EXPECT_NE(s.CheckMessage, 0);
     EXPECT_EQ(s.Message, "Sch\xc3\xb6n");
+}
+
+TEST(Options, HelpListsEachInATerminalsWidthAndTheTextsAreWellMarked) {
+    const QStringList lines = saver::UsageText().split(QLatin1Char('\n'));
+    for (const QString& line : lines) EXPECT_LE(line.size(), 80) << line.toStdString();
+    for (const saver::OptionInfo& option : saver::Options()) {
+        const QString form = saver::OptionForm(option);
+        SCOPED_TRACE(form.toStdString());
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const QString& line) {
+                                    return line.startsWith(QStringLiteral("  ") + form +
+                                                           QStringLiteral("  ")) &&
+                                           line.endsWith(QStringLiteral("  ") + option.summary);
+                                }),
+                  1);
+        // The manual and the README are written from the text: each mark closes, each
+        // sentence ends.
+        int literals = 0;
+        int values = 0;
+        for (const QChar c : option.text) {
+            if (c == QLatin1Char('`')) ++literals;
+            if (c == QLatin1Char('_') && literals % 2 == 0) ++values;
+        }
+        EXPECT_EQ(literals % 2, 0);
+        EXPECT_EQ(values % 2, 0);
+        EXPECT_TRUE(option.text.endsWith(QLatin1Char('.')));
+    }
 }
 
 }  // namespace
