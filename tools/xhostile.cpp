@@ -2,16 +2,19 @@
 //   corvanta-xhostile reparent-destroy WINDOW-ID   takes WINDOW into a window of its own, then
 //                                                  destroys that window (and so what it holds)
 //   corvanta-xhostile reparent-hide WINDOW-ID      takes WINDOW into a window of its own, then
-//                                                  unmaps that window, and keeps it for 5 s
+//                                                  unmaps that window, and keeps it
 //   corvanta-xhostile reparent-grab WINDOW-ID      as reparent-hide, then at once tries to grab
 //                                                  the keyboard: status 3 when it got it
 //   corvanta-xhostile shape WINDOW-ID              gives WINDOW a tiny bounding shape
 //   corvanta-xhostile child WINDOW-ID              makes a white window inside WINDOW at
-//                                                  20,20 (200 x 200), maps it, keeps it for 5 s
+//                                                  20,20 (200 x 200), maps it, and keeps it
 //   corvanta-xhostile destroy WINDOW-ID            destroys WINDOW
-//   corvanta-xhostile hold SECONDS                 holds the keyboard and the pointer for
-//                                                  SECONDS, lets them go, and stays 5 s more
-//   corvanta-xhostile hold-keyboard SECONDS        the same with the keyboard alone
+//   corvanta-xhostile hold                         holds the keyboard and the pointer until
+//                                                  SIGUSR1, then lets them go
+//   corvanta-xhostile hold-keyboard                the same with the keyboard alone
+// Each prints "done" on a line of its own once the server has carried out what it did ("held"
+// and then "released" for hold); the modes that keep something stay until they are killed.
+#include <signal.h>
 #include <unistd.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -27,23 +30,41 @@ void Sync(xcb_connection_t* conn) {
     free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
 }
 
+void Say(const char* what) {
+    std::printf("%s\n", what);
+    std::fflush(stdout);
+}
+
+// Keeps the connection, and what it made, until the tool is killed.
+[[noreturn]] void Stay() {
+    for (;;) pause();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string mode = argc == 3 ? argv[1] : "";
-    if (mode != "reparent-destroy" && mode != "reparent-hide" && mode != "reparent-grab" &&
-        mode != "shape" && mode != "child" && mode != "destroy" && mode != "hold" &&
-        mode != "hold-keyboard") {
+    const std::string mode = argc >= 2 ? argv[1] : "";
+    const bool hold = mode == "hold" || mode == "hold-keyboard";
+    if ((hold && argc != 2) ||
+        (!hold && (argc != 3 || (mode != "reparent-destroy" && mode != "reparent-hide" &&
+                                 mode != "reparent-grab" && mode != "shape" && mode != "child" &&
+                                 mode != "destroy")))) {
         std::fprintf(stderr,
                      "usage: corvanta-xhostile reparent-destroy|reparent-hide|reparent-grab|"
-                     "shape|child|destroy WINDOW-ID, or hold|hold-keyboard SECONDS\n");
+                     "shape|child|destroy WINDOW-ID, or hold|hold-keyboard\n");
         return 2;
     }
+    // SIGUSR1 ends the hold: blocked here, taken with sigwait below.
+    sigset_t release;
+    sigemptyset(&release);
+    sigaddset(&release, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &release, nullptr);
     xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(conn)) return 1;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
-    const auto target = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
-    if (mode == "hold" || mode == "hold-keyboard") {
+    const auto target =
+        hold ? XCB_NONE : static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
+    if (hold) {
         free(xcb_grab_keyboard_reply(conn,
                                      xcb_grab_keyboard(conn, 0, screen->root, XCB_CURRENT_TIME,
                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
@@ -55,25 +76,28 @@ int main(int argc, char** argv) {
                                  XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
                 nullptr));
         }
-        sleep(static_cast<unsigned>(target));
+        Say("held");
+        int signal = 0;
+        sigwait(&release, &signal);
         xcb_ungrab_pointer(conn, XCB_CURRENT_TIME);
         xcb_ungrab_keyboard(conn, XCB_CURRENT_TIME);
         Sync(conn);
-        sleep(5);
-        xcb_disconnect(conn);
-        return 0;
+        Say("released");
+        Stay();
     }
     if (mode == "shape") {
         const xcb_rectangle_t tiny{600, 600, 10, 10};
         xcb_shape_rectangles(conn, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                              XCB_CLIP_ORDERING_UNSORTED, target, 0, 0, 1, &tiny);
         Sync(conn);
+        Say("done");
         xcb_disconnect(conn);
         return 0;
     }
     if (mode == "destroy") {
         xcb_destroy_window(conn, target);
         Sync(conn);
+        Say("done");
         xcb_disconnect(conn);
         return 0;
     }
@@ -85,9 +109,8 @@ int main(int argc, char** argv) {
                           &white);
         xcb_map_window(conn, child);
         Sync(conn);
-        sleep(5);
-        xcb_disconnect(conn);
-        return 0;
+        Say("done");
+        Stay();
     }
     const xcb_window_t parent = xcb_generate_id(conn);
     xcb_create_window(conn, XCB_COPY_FROM_PARENT, parent, screen->root, 0, 0, 200, 200, 0,
@@ -105,6 +128,7 @@ int main(int argc, char** argv) {
                                     nullptr);
         const bool got = grab && grab->status == XCB_GRAB_STATUS_SUCCESS;
         free(grab);
+        Sync(conn);
         std::printf(got ? "got the keyboard\n" : "the keyboard is held\n");
         xcb_disconnect(conn);
         return got ? 3 : 0;
@@ -116,9 +140,9 @@ int main(int argc, char** argv) {
     } else {
         xcb_unmap_window(conn, parent);
     }
-    xcb_flush(conn);
     Sync(conn);
-    if (mode == "reparent-hide") sleep(5);
+    Say("done");
+    if (mode == "reparent-hide") Stay();
     xcb_disconnect(conn);
     return 0;
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What a desktop does on an ordinary day, against a running saver: one row of the table below a
-# run. After each attack, within a second, the saver must still hold the screen: another client
-# cannot grab the keyboard, keys typed at another program's window do not reach it, and that
-# window's area shows black. Unprotected rows check that keys meant to wake the saver never reach
-# a window the user cannot see, and still end the run.
+# run. Once the attack is carried out and the saver has answered it (its windows are on top over
+# another program's window again), the saver must still hold the screen: another client cannot
+# grab the keyboard, keys typed at that window do not reach it, and its area shows black.
+# Unprotected rows check that keys meant to wake the saver never reach a window the user cannot
+# see, and still end the run.
 #   hold_run.sh CORVANTA SHOT-TOOL ROW
 set -euo pipefail
 bin=$1
@@ -55,17 +56,32 @@ start_probe() {
   stop_at_exit $!
   wait_for 5 has_window "probe-$1" || fail "no probe-$1 window"
 }
-# Within a second, a look at the probe's area finds it dark. The probe windows are white; a passing
-# craft covers only a few per cent of the area.
-area_is_black() { "$xprobe" dark 20 20 200 200; }
+# Once the saver's windows are on top over the probe's area, that area is dark. The probe windows
+# are white; a passing craft covers only a few per cent of the area.
+area_is_black() {
+  "$xprobe" held 20 20 200 200 >"$E2E_TMP/held.out" || { cat "$E2E_TMP/held.out" >&2; return 1; }
+}
+# The keys logged by the probes; probe_caught_up NAME: the probe has logged every event it got.
+probe_keys() { grep -c '^key$' "$PROBE_LOG" || true; }
+probe_caught_up() { probe_mark "$(window_named "probe-$1")" "$PROBE_LOG"; }
 keys_reach_probe() {
   local before
-  before=$(wc -l <"$PROBE_LOG")
+  before=$(probe_keys)
   xdotool windowfocus "$(window_named "probe-$1")" 2>/dev/null || true
   xdotool type --delay 20 ls
   xdotool key Return
-  sleep 0.5
-  (($(wc -l <"$PROBE_LOG") > before))
+  probe_caught_up "$1" || fail "$row: probe-$1 did not answer its mark"
+  (($(probe_keys) > before))
+}
+# tool_said FILE WORD: a test tool's output FILE has the line WORD.
+tool_said() { grep -qx "$2" "$1"; }
+# start_hostile OUT ARGS...: a hostile client that stays, once what it does is done.
+start_hostile() {
+  local out=$1
+  shift
+  "$tools/corvanta-xhostile" "$@" >"$out" &
+  stop_at_exit $!
+  wait_for 10 tool_said "$out" "done" || fail "$row: corvanta-xhostile $1 did not do it"
 }
 saver_window() { xdotool search --onlyvisible --name '^Corvanta$' | head -n 1; }
 
@@ -76,10 +92,11 @@ if [[ $protected == yes ]]; then
   "$tools/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
 fi
 if [[ $row == held-at-start ]]; then
-  # Another program holds the keyboard and the pointer as the run starts, for two seconds.
-  "$tools/corvanta-xhostile" hold 2 &
-  stop_at_exit $!
-  sleep 0.3
+  # Another program holds the keyboard and the pointer as the run starts.
+  "$tools/corvanta-xhostile" hold >"$E2E_TMP/hold.out" &
+  holder=$!
+  stop_at_exit "$holder"
+  wait_for 10 tool_said "$E2E_TMP/hold.out" held || fail "the other program did not take the keyboard"
 fi
 start_corvanta "$bin"
 wait_for 10 has_window Corvanta || fail "no saver window"
@@ -87,15 +104,34 @@ wait_for 5 "$xprobe" grab || fail "the saver did not take the keyboard"
 saver=$(saver_window)
 kind=window
 
+# A window manager takes a window it manages into a frame of its own.
+framed() { ! xwininfo -tree -id "$(window_named probe-window)" | grep -q '^ *Parent window id: .*(the root window)'; }
 case $row in
-  wm-killed) kill "$OPENBOX_PID" ;;
-  wm-started) start_wm ;;
-  wm-replaced)
+  wm-killed)
+    # Openbox gives its windows back to the root as it ends.
+    kill "$OPENBOX_PID"
+    wait_for 10 not_alive "$OPENBOX_PID" || fail "$row: openbox did not end"
+    ! framed || fail "$row: openbox did not give the probe's window back"
+    ;;
+  wm-started)
     start_wm
+    wait_for 10 framed || fail "$row: openbox did not take the probe's window"
+    "$xprobe" wm-sync || fail "$row: openbox did not answer"
+    ;;
+  wm-replaced)
+    old_wm=$OPENBOX_PID
+    start_wm
+    wait_for 10 not_alive "$old_wm" || fail "$row: the first openbox did not end"
+    wait_for 10 framed || fail "$row: the new openbox did not take the probe's window"
     xdotool key super+d
+    "$xprobe" wm-sync || fail "$row: openbox did not answer"
     ;;
   unmap) xdotool windowunmap "$saver" ;;
-  minimise) xdotool windowminimize "$saver" ;;
+  minimise)
+    # A request to the window manager, which leaves windows outside its reach alone.
+    xdotool windowminimize "$saver"
+    "$xprobe" wm-sync || fail "$row: openbox did not answer"
+    ;;
   close) xdotool windowclose "$saver" ;;
   move) xdotool windowmove "$saver" 300 300 ;;
   override | raiser)
@@ -106,34 +142,37 @@ case $row in
   prompt-*)
     # The unlock prompt, attacked as the saver's own window can be: it comes back where it was,
     # whole, and the password typed still ends the run.
-    xdotool key space
-    wait_for 5 has_window パスワード || fail "no unlock prompt after a key"
-    sleep 0.5
-    prompt=$(window_named パスワード)
-    place=$(xwininfo -id "$prompt" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
-                                         /Width/{w=$2} /Height/{h=$2} END{print x, y, w, h}')
-    case $row in
-      prompt-unmap) xdotool windowunmap "$prompt" ;;
-      prompt-move) xdotool windowmove "$prompt" 3000 3000 ;;
-      prompt-reparent) "$tools/corvanta-xhostile" reparent-hide "$prompt" & stop_at_exit $! ;;
-      prompt-shape) "$tools/corvanta-xhostile" shape "$prompt" ;;
-      prompt-destroy) "$tools/corvanta-xhostile" destroy "$prompt" ;;
-    esac
-    sleep 0.5
-    prompt_back() {
+    place_of() {
+      xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+                               /Width/{w=$2} /Height/{h=$2} END{print x, y, w, h}'
+    }
+    # The prompt on the screen, whole, at $place, and drawn: its area is bright.
+    prompt_shown() {
       # A prompt made again is another window.
       prompt=$(window_named パスワード)
       [[ -n $prompt ]] || return 1
       xwininfo -id "$prompt" | grep -q 'Map State: IsViewable' || return 1
       xwininfo -shape -id "$prompt" | grep -q 'No window shape defined' || return 1
-      [[ $(xwininfo -id "$prompt" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
-                 /Width/{w=$2} /Height/{h=$2} END{print x, y, w, h}') == "$place" ]] || return 1
-      # shellcheck disable=SC2086  # the words of $place are the area
-      "$shot" "$E2E_TMP/prompt.png" $place || return 1
+      [[ -z ${place:-} || $(place_of "$prompt") == "$place" ]] || return 1
+      # shellcheck disable=SC2046  # the words are the area
+      "$shot" "$E2E_TMP/prompt.png" $(place_of "$prompt") || return 1
       awk -v m="$("$shot" --mean "$E2E_TMP/prompt.png")" 'BEGIN { exit !(m > 0.5) }'
     }
-    wait_for 3 prompt_back || fail "$row: the prompt is not back, whole, where it was"
-    "$xprobe" grabbed >/dev/null || fail "$row: another client could grab the keyboard"
+    xdotool key space
+    place=
+    wait_for 10 prompt_shown || fail "no unlock prompt after a key"
+    place=$(place_of "$prompt")
+    # Each attack is carried out by the server before the wait for the prompt's return starts,
+    # so the prompt seen there is the saver's answer.
+    case $row in
+      prompt-unmap) xdotool windowunmap "$prompt" ;;
+      prompt-move) xdotool windowmove "$prompt" 3000 3000 ;;
+      prompt-reparent) start_hostile "$E2E_TMP/hostile.out" reparent-hide "$prompt" ;;
+      prompt-shape) "$tools/corvanta-xhostile" shape "$prompt" >/dev/null ;;
+      prompt-destroy) "$tools/corvanta-xhostile" destroy "$prompt" >/dev/null ;;
+    esac
+    wait_for 20 prompt_shown || fail "$row: the prompt is not back, whole, where it was"
+    "$xprobe" grab >/dev/null || fail "$row: another client could grab the keyboard"
     xdotool type sail4fun
     wait_for 5 has_window About || fail "$row: the password did not end the run"
     wait_for 12 not_alive "$CORVANTA_PID" || fail "$row: the program did not end"
@@ -142,25 +181,30 @@ case $row in
     ;;
   reparent-destroy | reparent-hide | shape | child)
     # What `xdotool windowreparent`, then killing the new parent's owner, does, only faster.
-    "$tools/corvanta-xhostile" "$row" "$saver" &
-    stop_at_exit $!
-    sleep 0.5
+    start_hostile "$E2E_TMP/hostile.out" "$row" "$saver"
     ;;
   reparent-grab)
     # The saver's window hidden with its new parent, and the keyboard asked for in that instant.
     "$tools/corvanta-xhostile" reparent-grab "$saver" || fail "$row: another client got the keyboard"
-    sleep 0.5
     ;;
   stop-cont)
+    # A stopped saver answers nothing, and still holds the keyboard and covers the screen.
     kill -STOP "$CORVANTA_PID"
-    sleep 1
+    wait_for 10 process_stopped "$CORVANTA_PID" || fail "$row: the saver did not stop"
+    "$xprobe" grab >/dev/null || fail "$row: another client could grab the keyboard of a stopped saver"
+    area_is_black || fail "$row: probe-window shows through a stopped saver"
     kill -CONT "$CORVANTA_PID"
     ;;
   held-at-start)
     # Letting go of a grab is no input of the user's: the run takes the keyboard and stays.
-    sleep 3
+    kill -USR1 "$holder"
+    wait_for 10 tool_said "$E2E_TMP/hold.out" released || fail "the other program did not let go"
+    wait_for 10 "$xprobe" grab || fail "the saver did not take the keyboard once it was free"
+    # The saver answers a window that shows over it only after the release, which came first.
+    start_probe override
+    area_is_black || fail "the saver did not come back on top of probe-override"
     alive "$CORVANTA_PID" || fail "the release of another program's grab ended the run"
-    "$xprobe" grabbed >/dev/null || fail "the saver did not take the keyboard once it was free"
+    ! has_window About || fail "the release of another program's grab woke the saver"
     xdotool key l
     wait_for 5 has_window About || fail "a key did not end the run"
     xdotool key s
@@ -171,13 +215,17 @@ case $row in
   new-window | focus-thief)
     kind=$([[ $row == new-window ]] && echo window || echo thief)
     start_probe "$kind"
-    sleep 0.5
-    # One key wakes the saver (its About box shows); it must not reach the window behind.
-    before=$(wc -l <"$PROBE_LOG")
-    xdotool windowfocus "$(window_named "probe-$kind")" 2>/dev/null || true
+    # One key wakes the saver (its About box shows); it must not reach the window behind, which
+    # has the focus.
+    before=$(probe_keys)
+    probe=$(window_named "probe-$kind")
+    xdotool windowfocus "$probe" 2>/dev/null || true
+    has_focus() { [[ $(($(xdotool getwindowfocus -f))) == $((probe)) ]]; }
+    wait_for 10 has_focus || fail "probe-$kind did not get the focus"
     xdotool key l
-    wait_for 5 has_window About || fail "a key did not end the run"
-    (($(wc -l <"$PROBE_LOG") == before)) || fail "the key meant for the saver reached probe-$kind"
+    wait_for 10 has_window About || fail "a key did not end the run"
+    probe_caught_up "$kind" || fail "probe-$kind did not answer its mark"
+    (($(probe_keys) == before)) || fail "the key meant for the saver reached probe-$kind"
     xdotool key s  # any key closes the About box, and the run ends
     wait_for 5 not_alive "$CORVANTA_PID" || fail "the run did not end after the About box"
     echo "1 passed, 0 failed"
@@ -185,8 +233,8 @@ case $row in
     ;;
 esac
 
-"$xprobe" grabbed >/dev/null || fail "$row: another client could grab the keyboard"
 area_is_black || fail "$row: probe-$kind shows through the saver"
+"$xprobe" grab >/dev/null || fail "$row: another client could grab the keyboard"
 ! keys_reach_probe "$kind" || fail "$row: keys reached probe-$kind"
 alive "$CORVANTA_PID" || fail "$row: the protected run ended"
 "$xprobe" grab >/dev/null || fail "$row: the grab was lost after the keys"

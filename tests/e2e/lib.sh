@@ -113,3 +113,40 @@ processes_marked() {
   done
   return 0
 }
+
+# ---- Waits for what the screen and the processes show ---------------------------------------
+
+# process_stopped PID: the process is stopped (by SIGSTOP), as the kernel says.
+process_stopped() { [[ $(awk '/^State:/ {print $2}' "/proc/$1/status" 2>/dev/null) == T ]]; }
+
+# probe_mark WINDOW LOG: sets the property _CORVANTA_MARK of a probe's WINDOW and waits until the
+# probe wrote its "mark" line in LOG. X delivers a client's events in order, so by then the probe
+# has logged every event it got before it; 1 when no mark came.
+probe_mark() {
+  local before
+  before=$(grep -c '^mark$' "$2" || true)
+  xprop -id "$1" -f _CORVANTA_MARK 32c -set _CORVANTA_MARK "$((before + 1))" || return 1
+  probe_marked() { (($(grep -c '^mark$' "$1" || true) > $2)); }
+  wait_for 20 probe_marked "$2" "$before"
+}
+
+# wait_area_changes SECONDS SHOT X Y W H: takes a screenshot of the area with the tool SHOT, then
+# waits until the area differs from it (the race moves there); 1 when it never did.
+wait_area_changes() {
+  local limit=$1 shot=$2
+  shift 2
+  local first
+  first=$(mktemp -p "${E2E_TMP:-/tmp}" --suffix=.png)
+  "$shot" "$first" "$@" || { rm -f "$first"; return 1; }
+  area_differs() {
+    local now status=1
+    now=$(mktemp -p "${E2E_TMP:-/tmp}" --suffix=.png)
+    if "$1" "$now" "${@:3}"; then (($("$1" --diff "$2" "$now") > 0)) && status=0; fi
+    rm -f "$now"
+    return "$status"
+  }
+  local status=0
+  wait_for "$limit" area_differs "$shot" "$first" "$@" || status=$?
+  rm -f "$first"
+  return "$status"
+}
