@@ -40,11 +40,8 @@ our_mapped_toplevels() {
   return 0
 }
 
-# area_changes X Y W H: two screenshots of the area a moment apart differ (the race moves).
-area_changes() {
-  "$shot" "$E2E_TMP/a.png" "$@" && sleep 0.4 && "$shot" "$E2E_TMP/b.png" "$@" || return 1
-  (($("$shot" --diff "$E2E_TMP/a.png" "$E2E_TMP/b.png") > 0))
-}
+# area_changes X Y W H: the area changes from what a screenshot of it shows now (the race moves).
+area_changes() { wait_area_changes 15 "$shot" "$@"; }
 
 # area_dark X Y W H: the white parent is covered by the black water (the craft are a few pixels).
 area_dark() {
@@ -65,30 +62,35 @@ start_parent 100 100 640 360
 start_corvanta "$bin" --window-id "$PARENT"
 wait_for 10 child_is "$PARENT" 640x360+0+0 || fail "no saver window of 640x360 inside the parent"
 wait_for 10 area_dark 100 100 640 360 || fail "the parent's area is not black water"
-wait_for 15 area_changes 100 100 640 360 || fail "nothing moves inside the parent"
+area_changes 100 100 640 360 || fail "nothing moves inside the parent"
 [[ -z $(our_mapped_toplevels) ]] || fail "a top-level window of ours appeared: $(our_mapped_toplevels)"
-xdotool mousemove 300 250 sleep 0.2 mousemove 400 300 click 1 key shift
-sleep 0.5
-alive "$CORVANTA_PID" || fail "input ended a run in a host's window"
-has_window About && fail "an About box opened in a host's window"
+# Input, then the parent's change of size: the saver follows the parent only once it has taken
+# every event before, the input among them.
+xdotool mousemove 300 250 mousemove 400 300 click 1 key shift
 
 # ---- the parent's size: a preview, 1 x 1, and back ------------------------------------------
 xdotool windowsize "$PARENT" 300 200
-wait_for 5 child_is "$PARENT" 300x200+0+0 || fail "did not follow the parent to 300x200: $(child_of "$PARENT")"
-wait_for 5 area_dark 100 100 300 200 || fail "the 300x200 parent is not black water"
+wait_for 10 child_is "$PARENT" 300x200+0+0 || {
+  alive "$CORVANTA_PID" || fail "input ended a run in a host's window"
+  fail "did not follow the parent to 300x200: $(child_of "$PARENT")"
+}
+alive "$CORVANTA_PID" || fail "input ended a run in a host's window"
+! has_window About || fail "an About box opened in a host's window"
+wait_for 10 area_dark 100 100 300 200 || fail "the 300x200 parent is not black water"
 xdotool windowsize "$PARENT" 1 1
-wait_for 5 child_is "$PARENT" 1x1+0+0 || fail "did not follow the parent to 1x1: $(child_of "$PARENT")"
-sleep 1
-alive "$CORVANTA_PID" || fail "a 1x1 window ended the saver"
+wait_for 10 child_is "$PARENT" 1x1+0+0 || fail "did not follow the parent to 1x1: $(child_of "$PARENT")"
 xdotool windowsize "$PARENT" 640 360
-wait_for 5 child_is "$PARENT" 640x360+0+0 || fail "did not follow the parent back to 640x360"
-wait_for 15 area_changes 100 100 640 360 || fail "nothing moves after the parent grew again"
+wait_for 10 child_is "$PARENT" 640x360+0+0 || {
+  alive "$CORVANTA_PID" || fail "a 1x1 window ended the saver"
+  fail "did not follow the parent back to 640x360"
+}
+area_changes 100 100 640 360 || fail "nothing moves after the parent grew again"
 
 # ---- stopped and continued, then SIGTERM ----------------------------------------------------
 kill -STOP "$CORVANTA_PID"
-sleep 0.5
+wait_for 10 process_stopped "$CORVANTA_PID" || fail "the saver did not stop"
 kill -CONT "$CORVANTA_PID"
-wait_for 15 area_changes 100 100 640 360 || fail "nothing moves after SIGSTOP and SIGCONT"
+area_changes 100 100 640 360 || fail "nothing moves after SIGSTOP and SIGCONT"
 kill -TERM "$CORVANTA_PID"
 ends_with_zero "$CORVANTA_PID" SIGTERM
 CORVANTA_PID=
@@ -98,7 +100,7 @@ kill "$PARENT_PID"
 start_parent 0 0 1280 720
 XSCREENSAVER_WINDOW=$PARENT start_corvanta "$bin" --root
 wait_for 10 child_is "$PARENT" 1280x720+0+0 || fail "no saver window inside XSCREENSAVER_WINDOW"
-wait_for 15 area_changes 0 0 1280 720 || fail "nothing moves inside XSCREENSAVER_WINDOW"
+area_changes 0 0 1280 720 || fail "nothing moves inside XSCREENSAVER_WINDOW"
 kill -USR1 "$PARENT_PID"  # the parent destroys its window
 ends_with_zero "$CORVANTA_PID" "the parent's destruction"
 CORVANTA_PID=
@@ -109,11 +111,17 @@ start_parent 10 10 1 1
 start_corvanta "$bin" --window-id "$PARENT"
 tiny=$CORVANTA_PID
 tiny_parent=$PARENT_PID
+tiny_window=$PARENT
+wait_for 10 child_is "$tiny_window" 1x1+0+0 || fail "no saver window in the 1x1 parent"
 start_parent 700 400 300 200
 XSCREENSAVER_WINDOW=$PARENT start_corvanta "$bin"
 wait_for 10 child_is "$PARENT" 300x200+0+0 || fail "the second copy drew nothing"
-sleep 1
-alive "$tiny" || fail "the copy in a 1x1 window ended"
+# The 1x1 copy still answers: it follows its parent's next change of size.
+xdotool windowsize "$tiny_window" 2 2
+wait_for 10 child_is "$tiny_window" 2x2+0+0 || {
+  alive "$tiny" || fail "the copy in a 1x1 window ended"
+  fail "the copy in a 1x1 window did not follow its parent to 2x2"
+}
 alive "$CORVANTA_PID" || fail "the second copy ended"
 kill -TERM "$tiny" "$CORVANTA_PID"
 ends_with_zero "$tiny" "SIGTERM (1x1 copy)"

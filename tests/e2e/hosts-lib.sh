@@ -137,7 +137,8 @@ own_top_windows() {
 }
 
 # check_module_draws PID SHOT: the module PID draws the race into its host's window: it has no
-# window of its own on the screen, and what the host's window shows changes over time.
+# window of its own on the screen, its window shows inside the host's, and what the host's window
+# shows goes on changing (twice: a first change may be the module's first picture).
 check_module_draws() {
   local pid=$1 shot=$2
   local window
@@ -150,14 +151,14 @@ check_module_draws() {
   local geometry
   geometry=$(xdotool getwindowgeometry --shell "$window") || fail "no host window $window"
   eval "$geometry"
-  sleep 1
-  "$shot" "$E2E_TMP/host-a.png" "$X" "$Y" "$WIDTH" "$HEIGHT" || fail "no screenshot"
-  sleep 0.5
-  "$shot" "$E2E_TMP/host-b.png" "$X" "$Y" "$WIDTH" "$HEIGHT" || fail "no screenshot"
+  module_window_shows() { xwininfo -id "$1" -children | grep -q '"Corvanta"'; }
+  wait_for 10 module_window_shows "$window" || fail "no window of the module in the host's window $window"
   # A host's own blank stands still; the race does not.
-  local changed
-  changed=$("$shot" --diff "$E2E_TMP/host-a.png" "$E2E_TMP/host-b.png")
-  ((changed > 0)) || fail "nothing moves in the host's window $window: it stays the host's blank"
+  local round
+  for round in first second; do
+    wait_area_changes 15 "$shot" "$X" "$Y" "$WIDTH" "$HEIGHT" || fail "nothing moves in the \
+host's window $window (no $round change): it stays the host's blank"
+  done
 }
 
 # The host mode writes nothing: no settings file appears in the module's settings folder, which
