@@ -4,7 +4,8 @@
 # pixel, and the pointer finds a craft only over its opaque pixels. (The X server then spends
 # seconds repainting the water under each move of such a craft, so the run is slow to answer; an
 # About box that ends it is not waited for here. The saver is stopped while the server is asked
-# about the shapes, so that its moves do not keep the server busy meanwhile.)
+# about the shapes, so that its moves do not keep the server busy meanwhile, and afterwards a
+# window that shows over it must see it answer: it still takes events after that work.)
 set -euo pipefail
 bin=$1
 shot=$2
@@ -23,14 +24,18 @@ printf '[Screen Saver:Corvanta]\r\nScale=64\r\n' >"$CORVANTA_WINDIR/CONTROL.INI"
 start_corvanta "$bin"
 wait_for 10 has_window Corvanta || fail "no saver window"
 saver=$(window_named Corvanta)
-sleep 3
-alive "$CORVANTA_PID" || fail "the program ended: $(cat "$E2E_TMP/corvanta.err")"
-has_window Corvanta || fail "the saver window is gone"
+craft_seen() {
+  "$shot" "$E2E_TMP/shot.png" || return 1
+  (($("$tools/corvanta-checker" count "$E2E_TMP/shot.png") > 0))
+}
+wait_for 30 craft_seen || {
+  alive "$CORVANTA_PID" || fail "the program ended: $(cat "$E2E_TMP/corvanta.err")"
+  fail "no craft on the screen"
+}
 
 kill -STOP "$CORVANTA_PID"
-"$shot" "$E2E_TMP/shot.png"
-seen=$("$tools/corvanta-checker" count "$E2E_TMP/shot.png")
-(( seen > 0 )) || fail "no craft on the screen"
+wait_for 10 process_stopped "$CORVANTA_PID" || fail "the saver did not stop"
+craft_seen || fail "no craft on the screen"
 
 # Both yachts carry the checkerboard: half of their pixels, each on its own, make the shape.
 "$tools/corvanta-xshape" shapes "$saver" >"$E2E_TMP/shapes.txt"
@@ -40,7 +45,17 @@ yachts=$(grep -c "^0x[0-9a-f]* ${side}x${side} shaped $((side * side / 2))\$" "$
   || fail "the pointer does not follow the shapes: $(cat "$E2E_TMP/pointer.txt")"
 kill -CONT "$CORVANTA_PID"
 
-sleep 1
+# A window over the saver that it takes back the top from: it has handled every event until then.
+"$tools/corvanta-xprobe" override 0 0 100 100 &
+stop_at_exit $!
+wait_for 10 has_window probe-override || fail "no probe-override window"
+# (A craft of this size may well cover that corner: only the stacking counts here.)
+status=0
+"$tools/corvanta-xprobe" held 0 0 100 100 >"$E2E_TMP/held.out" || status=$?
+if ((status != 0 && status != 1)); then
+  alive "$CORVANTA_PID" || fail "the program ended: $(cat "$E2E_TMP/corvanta.err")"
+  fail "the saver did not answer a window over it: $(cat "$E2E_TMP/held.out")"
+fi
 alive "$CORVANTA_PID" || fail "the program ended: $(cat "$E2E_TMP/corvanta.err")"
 has_window Corvanta || fail "the saver window is gone"
 if grep -Ei "xcb error|connection broke|length|cannot shape" "$E2E_TMP/corvanta.err"; then
