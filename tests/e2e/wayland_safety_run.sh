@@ -8,6 +8,7 @@
 set -euo pipefail
 bin=${1:?usage: wayland_safety_run.sh CORVANTA CORVANTA-SHOT}
 standin=$(dirname "${2:?usage: wayland_safety_run.sh CORVANTA CORVANTA-SHOT}")/libcorvanta-xwayland-standin.so
+xprobe=$(dirname "$2")/corvanta-xprobe
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_setup 1280x720x24
@@ -31,7 +32,8 @@ refused() {
 runs() {
   start_corvanta "$@"
   wait_for 10 has_window Corvanta || fail "$*: no saver window; $(cat "$E2E_TMP/corvanta.err")"
-  sleep 0.5
+  # The key goes to the saver once it holds the keyboard.
+  wait_for 10 "$xprobe" grab || fail "$*: the saver did not take the keyboard"
   xdotool key shift
   wait_for 5 has_window About || fail "$*: no About box after a key"
   wait_for 12 not_alive "$CORVANTA_PID" || fail "$*: the saver did not end"

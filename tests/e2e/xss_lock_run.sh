@@ -4,6 +4,7 @@
 # through the About box; the next idle time starts the saver again.
 set -euo pipefail
 bin=$1
+xprobe=$(dirname "$2")/corvanta-xprobe
 # shellcheck source=hosts-lib.sh
 source "$(dirname "$0")/hosts-lib.sh"
 need_programs xss-lock xset dbus-daemon
@@ -36,7 +37,8 @@ idle_start() {
   [[ "$w $h" == "1280 720" ]] || fail "round $round: saver window is $w x $h, not full screen"
   logind_saw "SetLockedHint 1" || fail "round $round: xss-lock did not see its saver start"
 
-  sleep 0.5
+  # The key goes to the saver once it holds the keyboard.
+  wait_for 10 "$xprobe" grab || fail "round $round: the saver did not take the keyboard"
   xdotool key shift
   wait_for 5 has_window About || fail "round $round: no About box after a key"
   xdotool key Escape
