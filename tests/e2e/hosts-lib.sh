@@ -95,6 +95,8 @@ as_host_user() {
              "XDG_RUNTIME_DIR=$HOST_HOME/runtime" "CORVANTA_WINDIR=$HOST_HOME/windir"
              "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/corvanta-no-bus" "LANG=C.UTF-8"
              "QT_QPA_PLATFORM=xcb" "ASAN_OPTIONS=${ASAN_OPTIONS:-}")
+  # scripts/test-stress finds what a test left behind by this mark in its environment.
+  [[ -z ${CORVANTA_STRESS_MARK:-} ]] || env+=("CORVANTA_STRESS_MARK=$CORVANTA_STRESS_MARK")
   if (($(id -u) == 0)); then
     runuser -u "$HOST_USER" -- "${env[@]}" "$@"
   else
