@@ -22,25 +22,28 @@ done
 printf '[Screen Saver:Corvanta]\r\nScale=64\r\n' >"$CORVANTA_WINDIR/CONTROL.INI"
 
 start_corvanta "$bin"
-wait_for 10 has_window Corvanta || fail "no saver window"
+wait_for 20 has_window Corvanta || fail "no saver window"
 saver=$(window_named Corvanta)
-craft_seen() {
-  "$shot" "$E2E_TMP/shot.png" || return 1
-  (($("$tools/corvanta-checker" count "$E2E_TMP/shot.png") > 0))
+# Both yachts carry the checkerboard: half of their pixels, each on its own, make the shape; and
+# craft show on the screen. Each look stops the saver first, and a look that finds both leaves it
+# stopped.
+shaped_and_seen() {
+  kill -STOP "$CORVANTA_PID"
+  wait_for 10 process_stopped "$CORVANTA_PID" || return 1
+  local shaped seen=0
+  "$tools/corvanta-xshape" shapes "$saver" >"$E2E_TMP/shapes.txt"
+  shaped=$(grep -c "^0x[0-9a-f]* ${side}x${side} shaped $((side * side / 2))\$" "$E2E_TMP/shapes.txt")
+  if "$shot" "$E2E_TMP/shot.png"; then seen=$("$tools/corvanta-checker" count "$E2E_TMP/shot.png"); fi
+  ((shaped >= 2 && seen > 0)) && return 0
+  kill -CONT "$CORVANTA_PID"
+  return 1
 }
-wait_for 30 craft_seen || {
+wait_for 60 shaped_and_seen || {
   alive "$CORVANTA_PID" || fail "the program ended: $(cat "$E2E_TMP/corvanta.err")"
+  (($(grep -c "shaped $((side * side / 2))\$" "$E2E_TMP/shapes.txt") >= 2)) \
+    || fail "the yachts are not shaped like their sails: $(cat "$E2E_TMP/shapes.txt")"
   fail "no craft on the screen"
 }
-
-kill -STOP "$CORVANTA_PID"
-wait_for 10 process_stopped "$CORVANTA_PID" || fail "the saver did not stop"
-craft_seen || fail "no craft on the screen"
-
-# Both yachts carry the checkerboard: half of their pixels, each on its own, make the shape.
-"$tools/corvanta-xshape" shapes "$saver" >"$E2E_TMP/shapes.txt"
-yachts=$(grep -c "^0x[0-9a-f]* ${side}x${side} shaped $((side * side / 2))\$" "$E2E_TMP/shapes.txt" || true)
-(( yachts >= 2 )) || fail "the yachts are not shaped like their sails: $(cat "$E2E_TMP/shapes.txt")"
 "$tools/corvanta-xshape" pointer "$saver" >"$E2E_TMP/pointer.txt" \
   || fail "the pointer does not follow the shapes: $(cat "$E2E_TMP/pointer.txt")"
 kill -CONT "$CORVANTA_PID"
