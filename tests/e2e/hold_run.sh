@@ -50,11 +50,13 @@ export PROBE_LOG=$E2E_TMP/probe-keys.log
 start_wm() {
   start_openbox "$E2E_TMP/openbox.log" --replace || fail "no openbox"
 }
-# Another program's window where a saver run shows only black: X Y W H, and its kind.
+# Another program's window where a saver run shows only black, at 20,20 (200 x 200), of a kind;
+# its id is in probe_ids[KIND], taken once while nothing else happens (see found).
+declare -A probe_ids
 start_probe() {
   "$xprobe" "$1" 20 20 200 200 &
   stop_at_exit $!
-  wait_for 5 has_window "probe-$1" || fail "no probe-$1 window"
+  wait_for 5 found "probe_ids[$1]" "probe-$1" || fail "no probe-$1 window"
 }
 # Once the saver's windows are on top over the probe's area, that area is dark. The probe windows
 # are white; a passing craft covers only a few per cent of the area.
@@ -63,11 +65,11 @@ area_is_black() {
 }
 # The keys logged by the probes; probe_caught_up NAME: the probe has logged every event it got.
 probe_keys() { grep -c '^key$' "$PROBE_LOG" || true; }
-probe_caught_up() { probe_mark "$(window_named "probe-$1")" "$PROBE_LOG"; }
+probe_caught_up() { probe_mark "${probe_ids[$1]}" "$PROBE_LOG"; }
 keys_reach_probe() {
   local before
   before=$(probe_keys)
-  xdotool windowfocus "$(window_named "probe-$1")" 2>/dev/null || true
+  xdotool windowfocus "${probe_ids[$1]}" 2>/dev/null || true
   xdotool type --delay 20 ls
   xdotool key Return
   probe_caught_up "$1" || fail "$row: probe-$1 did not answer its mark"
@@ -83,7 +85,6 @@ start_hostile() {
   stop_at_exit $!
   wait_for 10 tool_said "$out" "done" || fail "$row: corvanta-xhostile $1 did not do it"
 }
-saver_window() { xdotool search --onlyvisible --name '^Corvanta$' | head -n 1; }
 
 # The probe is there before the window manager starts, as the windows of a desktop are.
 [[ $row == new-window ]] || start_probe window
@@ -101,11 +102,14 @@ fi
 start_corvanta "$bin"
 wait_for 10 has_window Corvanta || fail "no saver window"
 wait_for 5 "$xprobe" grab || fail "the saver did not take the keyboard"
-saver=$(saver_window)
+saver=
+wait_for 5 found saver Corvanta || fail "no saver window"
 kind=window
 
 # A window manager takes a window it manages into a frame of its own.
-framed() { ! xwininfo -tree -id "$(window_named probe-window)" | grep -q '^ *Parent window id: .*(the root window)'; }
+framed() {
+  ! xwininfo -tree -id "${probe_ids[window]}" | grep -q '^ *Parent window id: .*(the root window)'
+}
 case $row in
   wm-killed)
     # Openbox gives its windows back to the root as it ends.
@@ -218,7 +222,7 @@ case $row in
     # One key wakes the saver (its About box shows); it must not reach the window behind, which
     # has the focus.
     before=$(probe_keys)
-    probe=$(window_named "probe-$kind")
+    probe=${probe_ids[$kind]}
     xdotool windowfocus "$probe" 2>/dev/null || true
     has_focus() { [[ $(($(xdotool getwindowfocus -f))) == $((probe)) ]]; }
     wait_for 10 has_focus || fail "probe-$kind did not get the focus"

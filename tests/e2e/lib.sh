@@ -116,6 +116,15 @@ processes_marked() {
 
 # ---- Waits for what the screen and the processes show ---------------------------------------
 
+# found NAME TITLE: sets the variable NAME to the id of the visible window titled TITLE; 1 while
+# there is none. A search by title looks at every window and finds nothing when one of them goes
+# meanwhile, so a test takes a window's id once, in a wait, and keeps it.
+found() {
+  local id
+  id=$(window_named "$2")
+  [[ -n $id ]] && printf -v "$1" '%s' "$id"
+}
+
 # process_stopped PID: the process is stopped (by SIGSTOP), as the kernel says.
 process_stopped() { [[ $(awk '/^State:/ {print $2}' "/proc/$1/status" 2>/dev/null) == T ]]; }
 

@@ -30,10 +30,11 @@ saver_pid() { pgrep -P "$xss_pid" -x "$(basename "$bin" | cut -c1-15)"; }
 
 idle_start() {
   local round=$1
-  wait_for 20 has_window Corvanta || fail "round $round: no saver window after the idle time"
+  local window=
+  wait_for 20 found window Corvanta || fail "round $round: no saver window after the idle time"
   local pid
   pid=$(saver_pid) || fail "round $round: the saver window is not from the saver xss-lock started"
-  read -r w h < <(window_size "$(window_named Corvanta)")
+  read -r w h < <(window_size "$window")
   [[ "$w $h" == "1280 720" ]] || fail "round $round: saver window is $w x $h, not full screen"
   logind_saw "SetLockedHint 1" || fail "round $round: xss-lock did not see its saver start"
 
