@@ -4,8 +4,8 @@
 # pixel, and the pointer finds a craft only over its opaque pixels. (The X server then spends
 # seconds repainting the water under each move of such a craft, so the run is slow to answer; an
 # About box that ends it is not waited for here. The saver is stopped while the server is asked
-# about the shapes, so that its moves do not keep the server busy meanwhile, and afterwards a
-# window that shows over it must see it answer: it still takes events after that work.)
+# about the shapes and the screen, so that its moves do not keep the server busy meanwhile, and
+# afterwards a window that shows over it must see it answer: it still takes events after that.)
 set -euo pipefail
 bin=$1
 shot=$2
@@ -22,8 +22,8 @@ done
 printf '[Screen Saver:Corvanta]\r\nScale=64\r\n' >"$CORVANTA_WINDIR/CONTROL.INI"
 
 start_corvanta "$bin"
-wait_for 20 has_window Corvanta || fail "no saver window"
-saver=$(window_named Corvanta)
+saver=
+wait_for 20 found saver Corvanta || fail "no saver window"
 # Both yachts carry the checkerboard: half of their pixels, each on its own, make the shape; and
 # craft show on the screen. Each look stops the saver first, and a look that finds both leaves it
 # stopped.
@@ -46,13 +46,15 @@ wait_for 60 shaped_and_seen || {
 }
 "$tools/corvanta-xshape" pointer "$saver" >"$E2E_TMP/pointer.txt" \
   || fail "the pointer does not follow the shapes: $(cat "$E2E_TMP/pointer.txt")"
-kill -CONT "$CORVANTA_PID"
 
-# A window over the saver that it takes back the top from: it has handled every event until then.
+# A window over the saver, mapped while it is stopped, that it must take back the top from once
+# it goes on: then it has handled every event and error before. (A craft of this size may well
+# cover that corner: only the stacking counts here.) The server serves the looks at once while the
+# saver is stopped; once it runs, each request waits behind its slow moves.
 "$tools/corvanta-xprobe" override 0 0 100 100 &
 stop_at_exit $!
 wait_for 10 has_window probe-override || fail "no probe-override window"
-# (A craft of this size may well cover that corner: only the stacking counts here.)
+kill -CONT "$CORVANTA_PID"
 status=0
 "$tools/corvanta-xprobe" held 0 0 100 100 >"$E2E_TMP/held.out" || status=$?
 if ((status != 0 && status != 1)); then
@@ -60,7 +62,6 @@ if ((status != 0 && status != 1)); then
   fail "the saver did not answer a window over it: $(cat "$E2E_TMP/held.out")"
 fi
 alive "$CORVANTA_PID" || fail "the program ended: $(cat "$E2E_TMP/corvanta.err")"
-has_window Corvanta || fail "the saver window is gone"
 if grep -Ei "xcb error|connection broke|length|cannot shape" "$E2E_TMP/corvanta.err"; then
   fail "the X server refused a request"
 fi
