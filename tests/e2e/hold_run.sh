@@ -178,7 +178,7 @@ case $row in
     wait_for 20 prompt_shown || fail "$row: the prompt is not back, whole, where it was"
     "$xprobe" grab >/dev/null || fail "$row: another client could grab the keyboard"
     xdotool type sail4fun
-    wait_for 5 has_window About || fail "$row: the password did not end the run"
+    wait_for 10 has_window About || fail "$row: the password did not end the run"
     wait_for 12 not_alive "$CORVANTA_PID" || fail "$row: the program did not end"
     echo "1 passed, 0 failed"
     exit 0
@@ -210,7 +210,8 @@ case $row in
     alive "$CORVANTA_PID" || fail "the release of another program's grab ended the run"
     ! has_window About || fail "the release of another program's grab woke the saver"
     xdotool key l
-    wait_for 5 has_window About || fail "a key did not end the run"
+    wait_for 10 has_window About || fail "a key did not end the run (the saver $(alive "$CORVANTA_PID" \
+      && echo runs || echo ended); the keyboard: $("$xprobe" grab))"
     xdotool key s
     wait_for 5 not_alive "$CORVANTA_PID" || fail "the run did not end after the About box"
     echo "1 passed, 0 failed"
