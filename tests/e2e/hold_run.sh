@@ -225,8 +225,8 @@ case $row in
     before=$(probe_keys)
     probe=${probe_ids[$kind]}
     xdotool windowfocus "$probe" 2>/dev/null || true
-    has_focus() { [[ $(($(xdotool getwindowfocus -f))) == $((probe)) ]]; }
-    wait_for 10 has_focus || fail "probe-$kind did not get the focus"
+    probe_focused() { [[ $(($(xdotool getwindowfocus -f))) == $((probe)) ]]; }
+    wait_for 10 probe_focused || fail "probe-$kind did not get the focus"
     xdotool key l
     wait_for 10 has_window About || fail "a key did not end the run"
     probe_caught_up "$kind" || fail "probe-$kind did not answer its mark"
