@@ -183,8 +183,12 @@ case $row in
     echo "1 passed, 0 failed"
     exit 0
     ;;
-  reparent-destroy | reparent-hide | shape | child)
+  reparent-destroy | shape)
     # What `xdotool windowreparent`, then killing the new parent's owner, does, only faster.
+    "$tools/corvanta-xhostile" "$row" "$saver" >/dev/null || fail "$row: corvanta-xhostile failed"
+    ;;
+  reparent-hide | child)
+    # The other client keeps what it made until the test ends.
     start_hostile "$E2E_TMP/hostile.out" "$row" "$saver"
     ;;
   reparent-grab)
