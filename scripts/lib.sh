@@ -83,7 +83,7 @@ not_alive() { ! alive "$1"; }
 # started_at PID: when the process PID started (in clock ticks since boot); 1 when there is none.
 started_at() {
   local stat
-  stat=$(<"/proc/$1/stat") 2>/dev/null || return 1
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
   # The fields after the command name, which is in brackets and may hold spaces.
   read -r -a stat <<<"${stat##*) }"
   echo "${stat[19]}"
@@ -102,7 +102,8 @@ kill_same() {
 STARTED_PIDS=()
 stop_at_exit() {
   local pid
-  for pid in "$@"; do STARTED_PIDS+=("$pid:$(started_at "$pid")"); done
+  # One that has ended already is kept with no start time, and never signalled.
+  for pid in "$@"; do STARTED_PIDS+=("$pid:$(started_at "$pid" || true)"); done
 }
 stop_started() {
   local entry
