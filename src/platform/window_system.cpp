@@ -3,12 +3,15 @@
 // its branch here, and nothing above this file learns of it.
 #include "platform/window_system.h"
 
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QRegion>
 #include <QScreen>
 #include <QWindow>
+#include <cstdio>
 
 #include "platform/wayland/connection.h"
 #include "platform/wayland/cover.h"
@@ -94,6 +97,13 @@ bool ChooseWindowSystem(WindowUse use, std::string& why) {
 }
 
 bool OnWayland() { return wayland::Active(); }
+
+void EndBeforeTeardown(int status) {
+    if (!wayland::Active()) return;
+    wayland::RoundTrip();
+    std::fflush(nullptr);
+    ::_exit(status);
+}
 
 bool GrabHoldsAllInput() {
     if (!wayland::Active()) return true;

@@ -54,6 +54,14 @@ bool InWaylandSession();
 /// True when the program runs natively on Wayland.
 bool OnWayland();
 
+/// Once everything of the program's own has ended, just before the application goes: on Wayland
+/// ends the process with `status` at once, after a round trip that has the compositor handle
+/// every request sent (a compositor drops those of a client that hangs up before it read them).
+/// Qt's own teardown of its Wayland connection can wait for ever for its event threads, one of
+/// which can be left waiting in wl_display_read_events for a read that will never come; a saver
+/// whose run has ended must end. Elsewhere it returns, and the application's teardown runs.
+void EndBeforeTeardown(int status);
+
 /// True when a locked run can keep every other program and the window system's own key bindings
 /// from the input: on X11 (the grab), and on Wayland where the compositor offers the session lock
 /// or the input inhibitor. Elsewhere a grab is only the cover's own keyboard.

@@ -221,48 +221,12 @@ void PrepareSessionEnvironment() {
     previousHandler = qInstallMessageHandler(DropNoRuntimeDirWarning);
 }
 
-int Main(int argc, char** argv) {
-    // The arguments are the user's alone: read here, and none of them handed to Qt, so that
-    // "-display", "-platform" or "-reverse" mean to Qt nothing at all. The display is $DISPLAY.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    const char* hostWindow = std::getenv("XSCREENSAVER_WINDOW");
-    const CommandLine line =
-        ParseCommandLine(arguments, hostWindow ? QString::fromLocal8Bit(hostWindow) : QString());
-    switch (line.mode) {
-        case CommandLine::Mode::Help:
-            std::fputs(qPrintable(UsageText()), stdout);
-            return 0;
-        case CommandLine::Mode::Version:
-            std::fputs(qPrintable(VersionText()), stdout);
-            return 0;
-        case CommandLine::Mode::Error:
-            std::fprintf(stderr, "%s\n", qPrintable(line.error));
-            return 2;
-        default:
-            break;
-    }
+namespace {
 
-    // Before anything of Qt's starts, and before any thread: ::setenv is not safe beside one.
-    PrepareSessionEnvironment();
-
+// Everything of a run with the application, which has ended when this returns: the settings
+// written, the lock file gone, the input given back.
+int RunApplication(QApplication& app, const CommandLine& line, char** argv) {
     std::string why;
-    platform::WindowUse use = platform::WindowUse::Cover;
-    if (line.mode == CommandLine::Mode::Setup || line.mode == CommandLine::Mode::Window) {
-        use = platform::WindowUse::Windows;
-    } else if (line.mode == CommandLine::Mode::Host) {
-        use = platform::WindowUse::ForeignWindow;
-    }
-    if (!platform::ChooseWindowSystem(use, why)) {
-        std::fprintf(stderr, "corvanta: %s\n", why.c_str());
-        return 1;
-    }
-
-    char programName[] = "corvanta";
-    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
-    int qtArgc = 1;
-    QApplication app(qtArgc, qtArgv);
-    QApplication::setApplicationName(QStringLiteral("corvanta"));
     // An 8-bit screen crashes Qt's painting of a text box: a protected run must never start there,
     // nor any other, before anything is read, taken or shown.
     if (!platform::CanPaintScreens(why)) {
@@ -332,6 +296,55 @@ int Main(int argc, char** argv) {
         }
     }
     return 0;
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+    // The arguments are the user's alone: read here, and none of them handed to Qt, so that
+    // "-display", "-platform" or "-reverse" mean to Qt nothing at all. The display is $DISPLAY.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const char* hostWindow = std::getenv("XSCREENSAVER_WINDOW");
+    const CommandLine line =
+        ParseCommandLine(arguments, hostWindow ? QString::fromLocal8Bit(hostWindow) : QString());
+    switch (line.mode) {
+        case CommandLine::Mode::Help:
+            std::fputs(qPrintable(UsageText()), stdout);
+            return 0;
+        case CommandLine::Mode::Version:
+            std::fputs(qPrintable(VersionText()), stdout);
+            return 0;
+        case CommandLine::Mode::Error:
+            std::fprintf(stderr, "%s\n", qPrintable(line.error));
+            return 2;
+        default:
+            break;
+    }
+
+    // Before anything of Qt's starts, and before any thread: ::setenv is not safe beside one.
+    PrepareSessionEnvironment();
+
+    std::string why;
+    platform::WindowUse use = platform::WindowUse::Cover;
+    if (line.mode == CommandLine::Mode::Setup || line.mode == CommandLine::Mode::Window) {
+        use = platform::WindowUse::Windows;
+    } else if (line.mode == CommandLine::Mode::Host) {
+        use = platform::WindowUse::ForeignWindow;
+    }
+    if (!platform::ChooseWindowSystem(use, why)) {
+        std::fprintf(stderr, "corvanta: %s\n", why.c_str());
+        return 1;
+    }
+
+    char programName[] = "corvanta";
+    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
+    int qtArgc = 1;
+    QApplication app(qtArgc, qtArgv);
+    QApplication::setApplicationName(QStringLiteral("corvanta"));
+    const int status = RunApplication(app, line, argv);
+    platform::EndBeforeTeardown(status);
+    return status;
 }
 
 }  // namespace saver

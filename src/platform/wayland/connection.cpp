@@ -70,6 +70,14 @@ wl_registry* RegistryOnQueue(wl_display* display, wl_event_queue* queue) {
     return registry;
 }
 
+void RoundTrip() {
+    wl_display* display = Display();
+    if (!display) return;
+    wl_event_queue* queue = wl_display_create_queue(display);
+    wl_display_roundtrip_queue(display, queue);
+    wl_event_queue_destroy(queue);
+}
+
 bool Active() { return QGuiApplication::platformName() == QStringLiteral("wayland"); }
 
 wl_display* Display() {

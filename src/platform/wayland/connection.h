@@ -30,6 +30,11 @@ wl_display* Display();
 /// its events this way.
 wl_registry* RegistryOnQueue(wl_display* display, wl_event_queue* queue);
 
+/// Waits until the compositor has handled every request sent so far on Qt's connection, on an
+/// event queue of its own (Qt's events stay Qt's); returns at once off Wayland or when the
+/// compositor is gone.
+void RoundTrip();
+
 /// Before the application exists: keeps from standard error the warnings of Qt's Wayland
 /// platform about what the program does there on purpose, which are known to be harmless: that it
 /// has no buffer integration by the name "none" (it paints in memory alone), and, of the child
