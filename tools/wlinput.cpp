@@ -1,12 +1,17 @@
 // Test tool: a keyboard and a pointer of a Wayland compositor's own virtual kinds, for the
-// end-to-end tests on Wayland, as xdotool is on X11.
-//   corvanta-wlinput type TEXT    types TEXT (letters, digits and spaces)
-//   corvanta-wlinput key NAME     presses and lets go one key: Return, Escape, space, BackSpace,
-//                                 a letter, or Ctrl+Alt+LETTER and Super+Return (for the
-//                                 compositor's own key bindings)
-//   corvanta-wlinput move DX DY   moves the pointer by DX, DY
-//   corvanta-wlinput click        clicks the left button
-// Status 1 when the compositor offers no virtual keyboard or pointer, 2 on a usage error.
+// end-to-end tests on Wayland, as xdotool is on X11. One keyboard and one pointer for the tool's
+// whole life, made before it reads its first command: a keyboard made for each key would be new to
+// the clients each time, and a key sent before a client had heard of its keyboard would come to
+// that client only as a key already down when the focus came. The commands come one a line on
+// standard input; each is answered with one line on standard output once the compositor has
+// handled it (a round trip), "ok" or "error WHY":
+//   type TEXT    types TEXT (letters, digits and spaces)
+//   key NAME     presses and lets go one key: Return, Escape, space, BackSpace, a letter, or
+//                Ctrl+Alt+LETTER and Super+Return (for the compositor's own key bindings)
+//   move DX DY   moves the pointer by DX, DY
+//   click        clicks the left button
+// It says "ready" once both devices are the seat's. Status 1 when the compositor offers no virtual
+// keyboard or pointer or goes away, 2 on a usage error.
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
 #include <time.h>
@@ -19,6 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,30 +118,89 @@ std::uint32_t ModsOf(xkb_keymap* keymap, const std::vector<std::uint32_t>& held)
     return mods;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: corvanta-wlinput type TEXT | key NAME | move DX DY | click\n");
-    return 2;
+// The strokes of a type or key command; empty for a bad one.
+std::vector<std::vector<std::uint32_t>> StrokesOf(const std::string& mode, const std::string& arg) {
+    std::vector<std::vector<std::uint32_t>> strokes;
+    if (mode == "type") {
+        for (char c : arg) {
+            const std::uint32_t code = CodeOf(c);
+            if (code == 0) return {};
+            strokes.push_back({code});
+        }
+    } else if (mode == "key") {
+        strokes.push_back(KeysOf(arg));
+        if (strokes.back().empty()) return {};
+    }
+    return strokes;
+}
+
+struct Devices {
+    wl_display* display = nullptr;
+    xkb_keymap* keymap = nullptr;
+    zwp_virtual_keyboard_v1* keyboard = nullptr;
+    zwlr_virtual_pointer_v1* pointer = nullptr;
+};
+
+void Press(const Devices& d, const std::vector<std::uint32_t>& stroke) {
+    std::vector<std::uint32_t> held;
+    for (std::uint32_t key : stroke) {
+        zwp_virtual_keyboard_v1_key(d.keyboard, Now(), key, WL_KEYBOARD_KEY_STATE_PRESSED);
+        held.push_back(key);
+        zwp_virtual_keyboard_v1_modifiers(d.keyboard, ModsOf(d.keymap, held), 0, 0, 0);
+    }
+    // Let go once the compositor has handled the press, as a hand does some time after it.
+    wl_display_roundtrip(d.display);
+    for (auto it = stroke.rbegin(); it != stroke.rend(); ++it) {
+        zwp_virtual_keyboard_v1_key(d.keyboard, Now(), *it, WL_KEYBOARD_KEY_STATE_RELEASED);
+        held.pop_back();
+        zwp_virtual_keyboard_v1_modifiers(d.keyboard, ModsOf(d.keymap, held), 0, 0, 0);
+    }
+}
+
+// Sends one command; false, with the reason, for a bad one.
+bool Run(const Devices& d, const std::string& line, std::string& why) {
+    std::istringstream words(line);
+    std::string mode;
+    std::string arg;
+    words >> mode;
+    std::getline(words >> std::ws, arg);
+    if (mode == "type" || mode == "key") {
+        const auto strokes = StrokesOf(mode, arg);
+        if (strokes.empty()) {
+            why = "cannot " + mode + " '" + arg + "'";
+            return false;
+        }
+        for (const auto& stroke : strokes) Press(d, stroke);
+    } else if (mode == "move") {
+        int dx = 0;
+        int dy = 0;
+        if (!(std::istringstream(arg) >> dx >> dy)) {
+            why = "move DX DY";
+            return false;
+        }
+        zwlr_virtual_pointer_v1_motion(d.pointer, Now(), wl_fixed_from_int(dx),
+                                       wl_fixed_from_int(dy));
+        zwlr_virtual_pointer_v1_frame(d.pointer);
+    } else if (mode == "click") {
+        zwlr_virtual_pointer_v1_button(d.pointer, Now(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+        zwlr_virtual_pointer_v1_frame(d.pointer);
+        zwlr_virtual_pointer_v1_button(d.pointer, Now(), BTN_LEFT,
+                                       WL_POINTER_BUTTON_STATE_RELEASED);
+        zwlr_virtual_pointer_v1_frame(d.pointer);
+    } else {
+        why = "no command '" + mode + "'";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const std::string mode = argc > 1 ? argv[1] : "";
-    const bool keyboard = (mode == "type" || mode == "key") && argc == 3;
-    const bool pointer = (mode == "move" && argc == 4) || (mode == "click" && argc == 2);
-    if (!keyboard && !pointer) return Usage();
-    std::vector<std::vector<std::uint32_t>> strokes;
-    if (mode == "type") {
-        for (const char* c = argv[2]; *c; ++c) {
-            const std::uint32_t code = CodeOf(*c);
-            if (code == 0) return Usage();
-            strokes.push_back({code});
-        }
-    } else if (mode == "key") {
-        strokes.push_back(KeysOf(argv[2]));
-        if (strokes.back().empty()) return Usage();
+int main(int argc, char**) {
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: corvanta-wlinput <COMMANDS\n");
+        return 2;
     }
-
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
         std::fprintf(stderr, "corvanta-wlinput: no Wayland compositor answers\n");
@@ -144,85 +210,49 @@ int main(int argc, char** argv) {
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &kListener, &g);
     wl_display_roundtrip(display);
-    if (!g.seat || (keyboard && !g.keyboards) || (pointer && !g.pointers)) {
-        std::fprintf(stderr, "corvanta-wlinput: the compositor offers no virtual %s\n",
-                     keyboard ? "keyboard" : "pointer");
+    if (!g.seat || !g.keyboards || !g.pointers) {
+        std::fprintf(stderr,
+                     "corvanta-wlinput: the compositor offers no virtual keyboard or "
+                     "pointer\n");
         return 1;
     }
 
-    if (keyboard) {
-        xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-        const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
-        xkb_keymap* keymap =
-            xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
-        if (!keymap) return 1;
-        char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
-        const std::size_t size = std::strlen(text) + 1;
-        const int fd = memfd_create("corvanta-keymap", MFD_CLOEXEC);
-        if (fd < 0 || write(fd, text, size) != static_cast<ssize_t>(size)) return 1;
-        std::free(text);
-        zwp_virtual_keyboard_v1* kb =
-            zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(g.keyboards, g.seat);
-        zwp_virtual_keyboard_v1_keymap(kb, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
-                                       static_cast<std::uint32_t>(size));
-        wl_display_roundtrip(display);
-        close(fd);
-        // The seat may have had no keyboard until now: clients first hear of the new one, and
-        // the focused one of its focus, before the first key, which would else come with the
-        // focus, as a key already down.
-        usleep(200000);
-        wl_display_roundtrip(display);
-        for (const auto& stroke : strokes) {
-            std::vector<std::uint32_t> held;
-            for (std::uint32_t key : stroke) {
-                zwp_virtual_keyboard_v1_key(kb, Now(), key, WL_KEYBOARD_KEY_STATE_PRESSED);
-                held.push_back(key);
-                zwp_virtual_keyboard_v1_modifiers(kb, ModsOf(keymap, held), 0, 0, 0);
-            }
-            wl_display_roundtrip(display);
-            usleep(20000);
-            for (auto it = stroke.rbegin(); it != stroke.rend(); ++it) {
-                zwp_virtual_keyboard_v1_key(kb, Now(), *it, WL_KEYBOARD_KEY_STATE_RELEASED);
-                held.pop_back();
-                zwp_virtual_keyboard_v1_modifiers(kb, ModsOf(keymap, held), 0, 0, 0);
-            }
-            wl_display_roundtrip(display);
-            usleep(20000);
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
+    Devices d;
+    d.display = display;
+    d.keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!d.keymap) return 1;
+    char* text = xkb_keymap_get_as_string(d.keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+    const std::size_t size = std::strlen(text) + 1;
+    const int fd = memfd_create("corvanta-keymap", MFD_CLOEXEC);
+    if (fd < 0 || write(fd, text, size) != static_cast<ssize_t>(size)) return 1;
+    std::free(text);
+    d.keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(g.keyboards, g.seat);
+    zwp_virtual_keyboard_v1_keymap(d.keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                                   static_cast<std::uint32_t>(size));
+    d.pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.pointers, g.seat);
+    // Handled: from here on the seat has this keyboard, with its keymap, and this pointer.
+    if (wl_display_roundtrip(display) < 0) return 1;
+    close(fd);
+    std::cout << "ready" << std::endl;
+
+    std::string line;
+    int status = 0;
+    while (std::getline(std::cin, line)) {
+        std::string why;
+        const bool sent = Run(d, line, why);
+        if (wl_display_roundtrip(display) < 0) {
+            status = 1;
+            break;
         }
-        zwp_virtual_keyboard_v1_destroy(kb);
-        xkb_keymap_unref(keymap);
-        xkb_context_unref(context);
-    } else {
-        zwlr_virtual_pointer_v1* p =
-            zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.pointers, g.seat);
-        // As for the keyboard: the clients first hear of a pointer the seat may not have had.
-        wl_display_roundtrip(display);
-        usleep(200000);
-        if (mode == "move") {
-            // In two steps: where the seat had no pointer, the first one only brings the pointer
-            // onto the surface under it (an enter, no motion); the second is a motion there.
-            const int dx = std::atoi(argv[2]);
-            const int dy = std::atoi(argv[3]);
-            zwlr_virtual_pointer_v1_motion(p, Now(), wl_fixed_from_int(dx / 2),
-                                           wl_fixed_from_int(dy / 2));
-            zwlr_virtual_pointer_v1_frame(p);
-            wl_display_roundtrip(display);
-            usleep(100000);
-            zwlr_virtual_pointer_v1_motion(p, Now(), wl_fixed_from_int(dx - dx / 2),
-                                           wl_fixed_from_int(dy - dy / 2));
-            zwlr_virtual_pointer_v1_frame(p);
-        } else {
-            zwlr_virtual_pointer_v1_button(p, Now(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
-            zwlr_virtual_pointer_v1_frame(p);
-            wl_display_roundtrip(display);
-            usleep(20000);
-            zwlr_virtual_pointer_v1_button(p, Now(), BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
-            zwlr_virtual_pointer_v1_frame(p);
-        }
-        wl_display_roundtrip(display);
-        zwlr_virtual_pointer_v1_destroy(p);
+        std::cout << (sent ? std::string("ok") : "error " + why) << std::endl;
     }
+    zwp_virtual_keyboard_v1_destroy(d.keyboard);
+    zwlr_virtual_pointer_v1_destroy(d.pointer);
     wl_display_roundtrip(display);
+    xkb_keymap_unref(d.keymap);
+    xkb_context_unref(context);
     wl_display_disconnect(display);
-    return 0;
+    return status;
 }

@@ -1,7 +1,9 @@
 // Test tool: another program's window on Wayland, for the end-to-end tests there, as
 // corvanta-xprobe is on X11.
-//   corvanta-wlprobe TITLE LOG   an ordinary white window named TITLE; each key pressed while it
-//                                has the keyboard adds a line to LOG. Runs until killed.
+//   corvanta-wlprobe TITLE LOG   an ordinary white window named TITLE. Writes to LOG a line
+//                                "enter" when it gets the keyboard's focus, "leave" when it loses
+//                                it, and "key CODE" for each key pressed while it has it. Runs
+//                                until killed.
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -86,16 +88,23 @@ xdg_toplevel_listener ToplevelListener() {
 }
 const xdg_toplevel_listener kToplevel = ToplevelListener();
 
-void Keymap(void*, wl_keyboard*, std::uint32_t, std::int32_t fd, std::uint32_t) { close(fd); }
-void Enter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
-void Leave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
-void Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
-         std::uint32_t state) {
-    if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
+void Log(void* data, const char* line, std::uint32_t key = 0) {
     if (FILE* f = std::fopen(static_cast<Probe*>(data)->log, "a")) {
-        std::fprintf(f, "key %u\n", key);
+        if (key != 0) {
+            std::fprintf(f, "%s %u\n", line, key);
+        } else {
+            std::fprintf(f, "%s\n", line);
+        }
         std::fclose(f);
     }
+}
+
+void Keymap(void*, wl_keyboard*, std::uint32_t, std::int32_t fd, std::uint32_t) { close(fd); }
+void Enter(void* data, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) { Log(data, "enter"); }
+void Leave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) { Log(data, "leave"); }
+void Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
+         std::uint32_t state) {
+    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) Log(data, "key", key);
 }
 void Modifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
                std::uint32_t) {}

@@ -16,9 +16,10 @@ sway_namespaces() {
 }
 
 # start_sway [OUTPUTS]: a headless sway with OUTPUTS outputs of 1280 x 720 (1 by default), its
-# Xwayland off, and two key bindings (Ctrl+Alt+b, Super+Return) that make the file
-# $XDG_RUNTIME_DIR/binding-fired. Exports WAYLAND_DISPLAY, SWAYSOCK and XDG_RUNTIME_DIR for what
-# the test runs, and sets E2E_TMP; stops sway when the test ends.
+# Xwayland off, and two key bindings (Ctrl+Alt+b, Super+Return) that switch sway to its binding
+# mode "fired", which its IPC tells (binding_mode) once the key is handled. Exports
+# WAYLAND_DISPLAY, SWAYSOCK and XDG_RUNTIME_DIR for what the test runs, and sets E2E_TMP; stops
+# sway when the test ends, after the commands of SWAY_AT_EXIT.
 start_sway() {
   local outputs=${1:-1}
   E2E_TMP=$(mktemp -d)
@@ -34,23 +35,23 @@ start_sway() {
   {
     echo "xwayland disable"
     for ((i = 1; i <= outputs; i++)); do echo "output HEADLESS-$i resolution 1280x720 position $(((i - 1) * 1280)),0"; done
-    echo "bindsym Mod4+Return exec touch $XDG_RUNTIME_DIR/binding-fired"
-    echo "bindsym Ctrl+Alt+b exec touch $XDG_RUNTIME_DIR/binding-fired"
+    echo "bindsym Mod4+Return mode fired"
+    echo "bindsym Ctrl+Alt+b mode fired"
+    echo "mode fired bindsym Escape mode default"
   } >"$E2E_TMP/sway.conf"
+  # Its environment is sway's own but for the marker of scripts/test-stress, which finds what a
+  # test left running.
   runuser -u "$SWAY_USER" -- env -i PATH=/usr/bin:/bin HOME="$E2E_TMP" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+    ${CORVANTA_STRESS_MARK:+CORVANTA_STRESS_MARK="$CORVANTA_STRESS_MARK"} \
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS="$outputs" \
     sway -c "$E2E_TMP/sway.conf" >"$E2E_TMP/sway.log" 2>&1 &
   SWAY_PID=$!
-  local n=0
-  until [[ -S $XDG_RUNTIME_DIR/wayland-1 || -S $XDG_RUNTIME_DIR/wayland-0 ]] &&
-        compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" >/dev/null; do
-    sleep 0.1
-    n=$((n + 1))
-    if ((n > 100)) || ! kill -0 "$SWAY_PID" 2>/dev/null; then
-      echo "FAIL: sway did not start: $(tail -n 5 "$E2E_TMP/sway.log")" >&2
-      exit 1
-    fi
-  done
+  # Up once both sockets are there and its IPC answers; at once a failure when sway ended.
+  wait_for 10 sway_up_or_gone
+  if ! alive "$SWAY_PID" || ! sway_up; then
+    echo "FAIL: sway did not start: $(tail -n 5 "$E2E_TMP/sway.log")" >&2
+    exit 1
+  fi
   local socket
   socket=$(cd "$XDG_RUNTIME_DIR" && ls wayland-[0-9] | head -n 1)
   export WAYLAND_DISPLAY=$socket
@@ -62,7 +63,21 @@ start_sway() {
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 }
 
+sway_up() {
+  [[ -S $XDG_RUNTIME_DIR/wayland-1 || -S $XDG_RUNTIME_DIR/wayland-0 ]] || return 1
+  local sock
+  sock=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | head -n 1) || return 1
+  SWAYSOCK=$sock swaymsg -t get_version >/dev/null 2>&1
+}
+sway_up_or_gone() { sway_up || ! alive "$SWAY_PID"; }
+
+# The binding mode sway is in: "default", or "fired" after one of the test's key bindings.
+binding_mode() { swaymsg -t get_binding_state | sed -n 's/.*"name": *"\([^"]*\)".*/\1/p'; }
+
+SWAY_AT_EXIT=()
 sway_teardown() {
+  local command
+  for command in "${SWAY_AT_EXIT[@]}"; do eval "$command" || true; done
   if [[ -n ${CORVANTA_PID:-} ]]; then kill -9 "$CORVANTA_PID" 2>/dev/null || true; fi
   stop_started
   if [[ -n ${SWAY_PID:-} ]]; then kill "$SWAY_PID" 2>/dev/null && wait "$SWAY_PID" 2>/dev/null || true; fi

@@ -15,79 +15,126 @@ command -v grim >/dev/null || { echo "SKIP: no grim"; exit 77; }
 sway_namespaces "$0" "$bin" "$shot" "$row"
 
 rows="cover moves key pointer window-unseen workspace output-added output-removed second-copy setup
-protected idle lock-killed"
+protected idle lock-killed stuck-teardown"
 [[ " ${rows//$'\n'/ } " == *" $row "* ]] || fail "no row $row"
 
 start_sway 1
 mkdir -p "$CORVANTA_WINDIR"
+shot_of() { grim -o "$1" "$E2E_TMP/shot.png" 2>/dev/null; }
 # mean OUTPUT: the mean brightness of a screenshot of OUTPUT.
 mean() {
-  grim -o "$1" "$E2E_TMP/shot.png" 2>/dev/null || return 1
+  shot_of "$1" || return 1
   "$shot" --mean "$E2E_TMP/shot.png"
 }
-# covered OUTPUT: the output shows black but for the craft: darker than sway's own grey (0.25)
-# and not quite black.
-covered() { awk -v m="$(mean "$1")" 'BEGIN { exit !(m > 0 && m < 0.05) }'; }
-# dark OUTPUT: the output shows black (the craft sail on the first output alone).
-dark() { awk -v m="$(mean "$1")" 'BEGIN { exit !(m < 0.05) }'; }
-about_shown() { awk -v m="$(mean HEADLESS-1)" 'BEGIN { exit !(m > 0.08) }'; }
-# The unlock prompt is smaller: a few per cent of the screen, light grey.
-prompt_shown() { awk -v m="$(mean HEADLESS-1)" 'BEGIN { exit !(m > 0.015) }'; }
+# covered OUTPUT: the output shows black but for the craft: nothing of sway's grey (0.25) nor of
+# the white probe window.
+covered() { awk -v m="$(mean "$1")" 'BEGIN { exit !(m < 0.05) }'; }
+# boxes: the program's boxes on the first output ("box WIDTH FACE" each, tools/shot.cpp).
+boxes() {
+  shot_of HEADLESS-1 || return 1
+  "$shot" --boxes "$E2E_TMP/shot.png" | sort -u
+}
+# The About box's face is light cyan, the unlock prompt's and the message boxes' grey.
+about_shown() { boxes | grep -q ' c0ffff$'; }
+# prompt_shown: the unlock prompt alone shows, and PROMPT_WIDTH is the width of its caption.
+prompt_shown() {
+  local shown
+  shown=$(boxes) || return 1
+  [[ $(wc -l <<<"$shown") == 1 && $shown == *' efefef' ]] || return 1
+  PROMPT_WIDTH=$(awk '{ print $2 }' <<<"$shown")
+}
+prompt_alone() { [[ $(boxes) == "box $PROMPT_WIDTH efefef" ]]; }
+# A box of another size over the prompt: the wrong password's.
+message_shown() { boxes | awk -v w="$PROMPT_WIDTH" '$2 != w { found = 1 } END { exit !found }'; }
 view_named() { swaymsg -t get_tree | grep -q "\"name\": \"$1\""; }
-# close_about PID: a key closes the About box, and the run PID ends. Each key comes from a new
-# virtual keyboard, and on a loaded machine its first key can arrive with the keyboard's focus (as
-# a key already down, which no client sees pressed): up to three tries.
+
+# One virtual keyboard and one pointer for the whole row (tools/wlinput.cpp), made before any
+# client that is to get their input: input COMMAND... sends one command and returns once sway has
+# handled it.
+coproc WLINPUT { exec "$wlinput"; }
+WLINPUT_IN=${WLINPUT[1]}
+WLINPUT_OUT=${WLINPUT[0]}
+stop_at_exit "$WLINPUT_PID"
+# Its end of input ends it, after a round trip.
+SWAY_AT_EXIT+=('exec {WLINPUT_IN}>&-; wait_for 5 not_alive "$WLINPUT_PID"')
+read -r -t 10 -u "$WLINPUT_OUT" ready && [[ $ready == ready ]] || fail "no virtual keyboard and pointer"
+input() {
+  local reply=
+  echo "$*" >&"$WLINPUT_IN"
+  read -r -t 10 -u "$WLINPUT_OUT" reply || true
+  [[ $reply == ok ]] || fail "input $*: ${reply:-no answer}"
+}
+
+# close_about PID: a key closes the About box, and the run PID ends.
 close_about() {
-  local _
-  for _ in 1 2 3; do
-    "$wlinput" key s
-    wait_for 3 not_alive "$1" && return 0
-  done
-  return 1
+  input key s
+  wait_for 10 not_alive "$1"
+}
+
+if [[ $row == setup ]]; then
+  start_corvanta "$bin" /c
+  wait_for 10 view_named Setup || fail "setup opened no ordinary window"
+  alive "$CORVANTA_PID" || fail "setup ended: $(cat "$E2E_TMP/corvanta.err")"
+  echo "1 passed, 0 failed"
+  exit 0
+fi
+
+# Another program's window, white, with the keyboard, as the run starts. Its log tells where the
+# keyboard's focus is: a cover that has the keyboard took it from this window.
+probe_log=$E2E_TMP/probe.log
+"$tools/corvanta-wlprobe" probe "$probe_log" &
+stop_at_exit $!
+focus_is() { [[ $(grep -E '^(enter|leave)$' "$probe_log" | tail -n 1) == "$1" ]]; }
+probe_got_keys() { grep -q '^key' "$probe_log"; }
+wait_for 10 view_named probe || fail "no probe window"
+wait_for 10 focus_is enter || fail "the probe window never gets the keyboard"
+input key a
+wait_for 5 probe_got_keys || fail "the probe window gets no keys"
+: >"$probe_log"
+# cover_has_keyboard: wait until the saver's cover has the keyboard, and the output shows it.
+cover_has_keyboard() {
+  wait_for 10 focus_is leave || fail "the saver did not take the keyboard: $(cat "$E2E_TMP/corvanta.err" 2>/dev/null)"
+  covered HEADLESS-1 || fail "the saver has the keyboard, and the output is not covered"
+}
+# shots_differ: two screenshots of the first output, one after the other, differ.
+shots_differ() {
+  grim -o HEADLESS-1 "$E2E_TMP/a.png" && grim -o HEADLESS-1 "$E2E_TMP/b.png" &&
+    ! cmp -s "$E2E_TMP/a.png" "$E2E_TMP/b.png"
 }
 
 case $row in
-  setup)
-    start_corvanta "$bin" /c
-    wait_for 10 view_named Setup || fail "setup opened no ordinary window"
-    alive "$CORVANTA_PID" || fail "setup ended: $(cat "$E2E_TMP/corvanta.err")"
-    echo "1 passed, 0 failed"
-    exit 0
-    ;;
   protected)
     # Locked by the session lock (sway 1.10 on) or the input inhibitor (sway up to 1.8): the
     # compositor's own key bindings stay silent, a wrong password's box takes the keys, and the
     # right password ends the run.
     "$tools/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
     # Without a saver the binding fires: the check below means something.
-    "$wlinput" key Ctrl+Alt+b
-    wait_for 3 test -e "$XDG_RUNTIME_DIR/binding-fired" || fail "the compositor's key binding never fires"
-    rm -f "$XDG_RUNTIME_DIR/binding-fired"
+    input key Ctrl+Alt+b
+    [[ $(binding_mode) == fired ]] || fail "the compositor's key binding never fires"
+    swaymsg mode default >/dev/null
     start_corvanta "$bin"
-    ! wait_for 3 not_alive "$CORVANTA_PID" || fail "the protected run ended: $(cat "$E2E_TMP/corvanta.err")"
-    wait_for 10 covered HEADLESS-1 || fail "the output is not covered"
-    "$wlinput" key Ctrl+Alt+b
-    "$wlinput" key Super+Return
-    sleep 0.5
-    [[ ! -e $XDG_RUNTIME_DIR/binding-fired ]] || fail "a key binding of the compositor fired during the lock"
+    cover_has_keyboard
+    alive "$CORVANTA_PID" || fail "the protected run ended: $(cat "$E2E_TMP/corvanta.err")"
+    input key Ctrl+Alt+b
+    input key Super+Return
+    [[ $(binding_mode) == default ]] || fail "a key binding of the compositor fired during the lock"
     # Those keys were the saver's: they woke it, and what they typed goes.
-    wait_for 5 prompt_shown || fail "no unlock prompt after a key"
-    for _ in 1 2 3 4; do "$wlinput" key BackSpace; done
+    wait_for 10 prompt_shown || fail "no unlock prompt after a key"
+    for _ in 1 2 3 4; do input key BackSpace; done
     cp "$E2E_TMP/shot.png" "${CORVANTA_SHOT_DIR:-$E2E_TMP}/wayland-prompt.png"
     # A wrong password of the right length: its box shows over the prompt and takes the keys, so
-    # the right password after it ends the run only if Return closed the box.
-    "$wlinput" type sail4fux
-    sleep 2
-    grim -o HEADLESS-1 "${CORVANTA_SHOT_DIR:-$E2E_TMP}/wayland-wrong.png"
-    "$wlinput" key Return
-    sleep 0.5
-    "$wlinput" type sail4fun
-    # The check of the password takes its time (64 MiB of Argon2id), longer on a loaded machine.
-    wait_for 15 about_shown || fail "no About box after the password"
+    # the right password after it ends the run only if Return closed the box. The check of the
+    # password takes its time (64 MiB of Argon2id), longer on a loaded machine.
+    input type sail4fux
+    wait_for 20 message_shown || fail "no box for the wrong password"
+    cp "$E2E_TMP/shot.png" "${CORVANTA_SHOT_DIR:-$E2E_TMP}/wayland-wrong.png"
+    input key Return
+    wait_for 10 prompt_alone || { cp "$E2E_TMP/shot.png" "${CORVANTA_SHOT_DIR:-$E2E_TMP}/wayland-after-return.png"; fail "Return did not close the wrong password's box: $(boxes)"; }
+    input type sail4fun
+    wait_for 20 about_shown || fail "no About box after the password"
     alive "$CORVANTA_PID" || fail "the run ended before its About box closed"
     close_about "$CORVANTA_PID" || fail "the password did not end the run"
-    echo "1 passed, 0 failed"
-    exit 0
+    CORVANTA_PID=
     ;;
   lock-killed)
     # A protected run that holds the session lock (sway 1.10 on) and is killed leaves the session
@@ -97,87 +144,102 @@ case $row in
       { echo "SKIP: this sway has no session lock"; exit 77; }
     "$tools/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
     start_corvanta "$bin"
-    wait_for 10 covered HEADLESS-1 || fail "the output is not covered"
+    cover_has_keyboard
     kill -9 "$CORVANTA_PID"
     wait "$CORVANTA_PID" 2>/dev/null || true
-    sleep 0.5
-    "$wlinput" key Ctrl+Alt+b
-    sleep 0.5
-    [[ ! -e $XDG_RUNTIME_DIR/binding-fired ]] || fail "a key binding fired after the saver was killed"
+    # Two requests of sway's IPC: the first may be handled together with the hang-up of the
+    # killed saver, the second comes after it.
+    swaymsg -t get_version >/dev/null
+    swaymsg -t get_version >/dev/null
+    input key Ctrl+Alt+b
+    [[ $(binding_mode) == default ]] || fail "a key binding fired after the saver was killed"
     ! awk -v m="$(mean HEADLESS-1)" 'BEGIN { exit !(m > 0.2 && m < 0.3) }' ||
       fail "the desktop shows after the saver was killed"
     start_corvanta "$bin"
+    # The race drawn by the second copy: the dead lock's own colour is no black.
     wait_for 10 covered HEADLESS-1 || fail "a second copy did not take the lock over: $(cat "$E2E_TMP/corvanta.err")"
-    "$wlinput" key space
-    wait_for 5 prompt_shown || fail "no unlock prompt in the second copy"
-    "$wlinput" type sail4fun
-    wait_for 15 about_shown || fail "no About box after the password in the second copy"
+    input key space
+    wait_for 10 prompt_shown || fail "no unlock prompt in the second copy"
+    input type sail4fun
+    wait_for 20 about_shown || fail "no About box after the password in the second copy"
     close_about "$CORVANTA_PID" || fail "the password did not end the second copy's run"
+    CORVANTA_PID=
     # Unlocked: the compositor's bindings work again.
-    "$wlinput" key Ctrl+Alt+b
-    wait_for 3 test -e "$XDG_RUNTIME_DIR/binding-fired" || {
+    input key Ctrl+Alt+b
+    [[ $(binding_mode) == fired ]] || {
       grim -o HEADLESS-1 "${CORVANTA_SHOT_DIR:-$E2E_TMP}/wayland-after-unlock.png"
       fail "the session is still locked after the password"
     }
-    echo "1 passed, 0 failed"
-    exit 0
     ;;
   idle)
     # swayidle starts the saver after a second of idle time, and again a second later while that
     # run is still up: the second copy ends at once, and one saver holds the output.
     command -v swayidle >/dev/null || { echo "SKIP: no swayidle"; exit 77; }
-    # By a name of this test's own, so that the count sees no saver of another test.
+    # By a name of this test's own, so that the count sees no saver of another test, and the end
+    # of the test finds every saver that swayidle started (it starts each in a session of its
+    # own, which outlives swayidle).
     ln -s "$bin" "$E2E_TMP/corvanta-idle"
     bin=$E2E_TMP/corvanta-idle
-    swayidle timeout 1 "$bin" timeout 2 "$bin" >"$E2E_TMP/swayidle.log" 2>&1 &
-    stop_at_exit $!
-    wait_for 10 covered HEADLESS-1 || fail "swayidle started no saver: $(cat "$E2E_TMP/swayidle.log")"
-    sleep 2.5
-    # The second copy may take a moment to see the first and end, on a loaded machine.
+    swayidle timeout 1 "$bin" timeout 2 "$bin; touch $E2E_TMP/second-ended" >"$E2E_TMP/swayidle.log" 2>&1 &
+    SWAYIDLE_PID=$!
+    stop_at_exit "$SWAYIDLE_PID"
+    # The savers and the shells swayidle runs them in, swayidle first: it starts no more then.
+    savers() { pgrep -f -- "$bin" || true; }
+    no_savers() { [[ -z $(savers) ]]; }
+    SWAY_AT_EXIT+=('kill -9 "$SWAYIDLE_PID" 2>/dev/null; wait "$SWAYIDLE_PID" 2>/dev/null;'
+      'for pid in $(savers); do kill -9 "$pid" 2>/dev/null; done; wait_for 5 no_savers')
+    CORVANTA_PID=
+    cover_has_keyboard
+    wait_for 20 test -e "$E2E_TMP/second-ended" || fail "swayidle's second timeout started no second saver"
     one_saver() { [[ $(pgrep -c -x -f "$bin" || true) == 1 ]]; }
-    wait_for 5 one_saver || fail "$(pgrep -c -x -f "$bin") savers run after the second timeout"
+    one_saver || fail "$(pgrep -c -x -f "$bin") savers run after the second timeout"
     covered HEADLESS-1 || fail "the output is not covered after the second timeout"
     saver=$(pgrep -x -f "$bin")
-    "$wlinput" key l
-    wait_for 5 about_shown || fail "no About box after a key"
+    input key l
+    wait_for 10 about_shown || fail "no About box after a key"
     # (A second later swayidle may start the next one: the session is idle again.)
     close_about "$saver" || fail "the run did not end"
-    echo "1 passed, 0 failed"
-    exit 0
+    ;;
+  stuck-teardown)
+    # A run that has ended ends, and so does a second copy, even where Qt's teardown of its
+    # Wayland connection would wait for ever.
+    standin=$tools/libcorvanta-wlstuck-standin.so
+    start_corvanta env LD_PRELOAD="$standin" "$bin"
+    cover_has_keyboard
+    status=0
+    LD_PRELOAD=$standin timeout 10 "$bin" >/dev/null 2>&1 || status=$?
+    ((status == 0)) || fail "a second copy ended with status $status"
+    input key l
+    wait_for 10 about_shown || fail "no About box after a key"
+    close_about "$CORVANTA_PID" || fail "the run did not end"
+    status=0
+    wait "$CORVANTA_PID" || status=$?
+    ((status == 0)) || fail "the run ended with status $status"
+    CORVANTA_PID=
+    ;;
+  *)
+    start_corvanta "$bin"
+    cover_has_keyboard
     ;;
 esac
 
-# Another program's window, white, with the keyboard, as the run starts.
-"$tools/corvanta-wlprobe" probe "$E2E_TMP/probe-keys.log" &
-stop_at_exit $!
-wait_for 10 view_named probe || fail "no probe window"
-"$wlinput" key a
-wait_for 3 test -s "$E2E_TMP/probe-keys.log" || fail "the probe window gets no keys"
-: >"$E2E_TMP/probe-keys.log"
-start_corvanta "$bin"
-wait_for 10 covered HEADLESS-1 || fail "the output is not covered: $(cat "$E2E_TMP/corvanta.err")"
-
 case $row in
   cover)
-    sleep 1
+    # The race goes on drawing, and the cover stays.
+    wait_for 10 shots_differ || fail "the race is not drawn"
     covered HEADLESS-1 || fail "the cover did not stay"
     ;;
   moves)
-    sleep 1
-    grim -o HEADLESS-1 "$E2E_TMP/a.png"
-    sleep 1
-    grim -o HEADLESS-1 "$E2E_TMP/b.png"
-    ! cmp -s "$E2E_TMP/a.png" "$E2E_TMP/b.png" || fail "two shots a second apart are the same"
+    wait_for 10 shots_differ || fail "two shots of the race are the same"
     ;;
   key | pointer)
-    sleep 0.5
-    if [[ $row == key ]]; then "$wlinput" key l; else "$wlinput" move 40 30; fi
+    if [[ $row == key ]]; then input key l; else input move 40 30; fi
     # The window that had the keyboard before the run never gets a key of the run's.
-    [[ ! -s $E2E_TMP/probe-keys.log ]] || fail "a key of the run reached the window beneath"
-    wait_for 5 about_shown || fail "no About box after the $row"
+    ! probe_got_keys || fail "a key of the run reached the window beneath"
+    wait_for 10 about_shown || fail "no About box after the $row"
     alive "$CORVANTA_PID" || fail "the run ended before its About box closed"
     close_about "$CORVANTA_PID" || fail "the run did not end after the About box"
-    [[ ! -s $E2E_TMP/probe-keys.log ]] || fail "a key of the run reached the window beneath"
+    ! probe_got_keys || fail "a key of the run reached the window beneath"
     status=0
     wait "$CORVANTA_PID" || status=$?
     ((status == 0)) || fail "the run ended with status $status"
@@ -185,36 +247,32 @@ case $row in
     ;;
   window-unseen)
     # The white probe window is there and hidden; another copy of our own setup dialog (its own
-    # folder, its own lock) opens as an ordinary window during the run.
+    # folder, its own lock) opens as an ordinary window during the run: mapped, so on the screen
+    # as sway draws it next.
     CORVANTA_WINDIR=$E2E_TMP/other "$bin" /c >"$E2E_TMP/setup.out" 2>&1 &
     stop_at_exit $!
     wait_for 10 view_named Setup || fail "the window did not open"
-    sleep 0.5
     covered HEADLESS-1 || fail "the window opened during the run shows"
     ;;
   workspace)
+    # sway answers once it has switched.
     swaymsg workspace 2 >/dev/null
-    sleep 0.5
     covered HEADLESS-1 || fail "a workspace switch uncovered the output"
     ;;
   output-added)
     swaymsg create_output >/dev/null
     wait_for 5 sh -c 'swaymsg -t get_outputs | grep -q HEADLESS-2' || fail "sway made no second output"
-    wait_for 5 dark HEADLESS-2 || fail "the added output is not covered"
+    wait_for 10 covered HEADLESS-2 || fail "the added output is not covered"
     covered HEADLESS-1 || fail "the first output is no longer covered"
     ;;
   output-removed)
     swaymsg create_output >/dev/null
-    wait_for 5 dark HEADLESS-2 || fail "the added output is not covered"
+    wait_for 10 covered HEADLESS-2 || fail "the added output is not covered"
     swaymsg output HEADLESS-2 unplug >/dev/null ||
       { echo "SKIP: this sway cannot unplug an output"; exit 77; }
     wait_for 5 sh -c '! swaymsg -t get_outputs | grep -q HEADLESS-2' || fail "the output stayed"
-    sleep 0.5
     covered HEADLESS-1 || fail "the first output is no longer covered"
-    grim -o HEADLESS-1 "$E2E_TMP/a.png"
-    sleep 1
-    grim -o HEADLESS-1 "$E2E_TMP/b.png"
-    ! cmp -s "$E2E_TMP/a.png" "$E2E_TMP/b.png" || fail "the race stopped when an output went"
+    wait_for 10 shots_differ || fail "the race stopped when an output went"
     ;;
   second-copy)
     status=0
