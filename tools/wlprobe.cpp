@@ -2,8 +2,9 @@
 // corvanta-xprobe is on X11.
 //   corvanta-wlprobe TITLE LOG   an ordinary white window named TITLE. Writes to LOG a line
 //                                "enter" when it gets the keyboard's focus, "leave" when it loses
-//                                it, and "key CODE" for each key pressed while it has it. Runs
-//                                until killed.
+//                                it, "key CODE" for each key pressed while it has it, and
+//                                "pointer-enter" and "pointer-leave" when the pointer comes onto
+//                                it and goes. Runs until killed.
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -22,8 +23,11 @@ struct Probe {
     xdg_wm_base* shell = nullptr;
     wl_seat* seat = nullptr;
     wl_keyboard* keyboard = nullptr;
+    wl_pointer* pointer = nullptr;
     wl_surface* surface = nullptr;
     wl_buffer* buffer = nullptr;
+    int width = 300, height = 200;  // the size sway gives it, once it has said
+    int bufferWidth = 0, bufferHeight = 0;
     const char* log = nullptr;
 };
 
@@ -70,14 +74,27 @@ wl_buffer* White(wl_shm* shm, int width, int height) {
 void SurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
     auto* p = static_cast<Probe*>(data);
     xdg_surface_ack_configure(surface, serial);
-    if (!p->buffer) p->buffer = White(p->shm, 300, 200);
+    // White all over the tile sway gives it, so that the pointer finds it anywhere there.
+    if (!p->buffer || p->bufferWidth != p->width || p->bufferHeight != p->height) {
+        if (p->buffer) wl_buffer_destroy(p->buffer);
+        p->buffer = White(p->shm, p->width, p->height);
+        p->bufferWidth = p->width;
+        p->bufferHeight = p->height;
+    }
     wl_surface_attach(p->surface, p->buffer, 0, 0);
-    wl_surface_damage(p->surface, 0, 0, 300, 200);
+    wl_surface_damage(p->surface, 0, 0, p->width, p->height);
     wl_surface_commit(p->surface);
 }
 constexpr xdg_surface_listener kSurface{SurfaceConfigure};
 
-void ToplevelConfigure(void*, xdg_toplevel*, std::int32_t, std::int32_t, wl_array*) {}
+void ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
+                       wl_array*) {
+    auto* p = static_cast<Probe*>(data);
+    if (width > 0 && height > 0) {
+        p->width = width;
+        p->height = height;
+    }
+}
 void ToplevelClose(void*, xdg_toplevel*) {}
 // Later versions of xdg-shell add events that this window, bound at version 1, never gets.
 xdg_toplevel_listener ToplevelListener() {
@@ -111,9 +128,38 @@ void Modifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t,
 void RepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
 constexpr wl_keyboard_listener kKeyboard{Keymap, Enter, Leave, Key, Modifiers, RepeatInfo};
 
-// Keyboards come and go with the tests' virtual ones.
+void PointerEnter(void* data, wl_pointer*, std::uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t) {
+    Log(data, "pointer-enter");
+}
+void PointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
+    Log(data, "pointer-leave");
+}
+void Motion(void*, wl_pointer*, std::uint32_t, wl_fixed_t, wl_fixed_t) {}
+void Button(void*, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
+void Axis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
+// Later versions of wl_pointer add events that this one, of a seat bound at version 1, never gets.
+wl_pointer_listener PointerListener() {
+    wl_pointer_listener listener{};
+    listener.enter = PointerEnter;
+    listener.leave = PointerLeave;
+    listener.motion = Motion;
+    listener.button = Button;
+    listener.axis = Axis;
+    return listener;
+}
+const wl_pointer_listener kPointer = PointerListener();
+
+// Keyboards and pointers come and go with the tests' virtual ones.
 void Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
     auto* p = static_cast<Probe*>(data);
+    const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
+    if (pointer && !p->pointer) {
+        p->pointer = wl_seat_get_pointer(seat);
+        wl_pointer_add_listener(p->pointer, &kPointer, p);
+    } else if (!pointer && p->pointer) {
+        wl_pointer_destroy(p->pointer);
+        p->pointer = nullptr;
+    }
     const bool has = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
     if (has && !p->keyboard) {
         p->keyboard = wl_seat_get_keyboard(seat);

@@ -85,11 +85,15 @@ probe_log=$E2E_TMP/probe.log
 "$tools/corvanta-wlprobe" probe "$probe_log" &
 stop_at_exit $!
 focus_is() { [[ $(grep -E '^(enter|leave)$' "$probe_log" | tail -n 1) == "$1" ]]; }
+pointer_is() { [[ $(grep -E '^pointer-' "$probe_log" | tail -n 1) == "pointer-$1" ]]; }
 probe_got_keys() { grep -q '^key' "$probe_log"; }
 wait_for 10 view_named probe || fail "no probe window"
 wait_for 10 focus_is enter || fail "the probe window never gets the keyboard"
 input key a
 wait_for 5 probe_got_keys || fail "the probe window gets no keys"
+# The pointer rests on the probe window, where the cover will come.
+input move 40 30
+wait_for 5 pointer_is enter || fail "the pointer never comes onto the probe window"
 : >"$probe_log"
 # cover_has_keyboard: wait until the saver's cover has the keyboard, and the output shows it.
 cover_has_keyboard() {
@@ -233,7 +237,20 @@ case $row in
     wait_for 10 shots_differ || fail "two shots of the race are the same"
     ;;
   key | pointer)
-    if [[ $row == key ]]; then input key l; else input move 40 30; fi
+    if [[ $row == pointer ]]; then
+      # Only a move of a pointer the saver has seen counts: one onto the cover (which sway 1.7
+      # brings there itself as the cover shows, and sway 1.10 with the next move, the probe's
+      # leave tells), then, once the race went on, one across it.
+      if ! pointer_is leave; then
+        input move 1 1
+        wait_for 10 pointer_is leave || fail "the pointer never came onto the cover"
+      fi
+      ! about_shown || fail "the pointer ended the run as it came onto the cover"
+      wait_for 10 shots_differ || fail "the race is not drawn"
+      input move 40 30
+    else
+      input key l
+    fi
     # The window that had the keyboard before the run never gets a key of the run's.
     ! probe_got_keys || fail "a key of the run reached the window beneath"
     wait_for 10 about_shown || fail "no About box after the $row"
