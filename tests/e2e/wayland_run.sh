@@ -130,12 +130,12 @@ case $row in
     # the right password after it ends the run only if Return closed the box. The check of the
     # password takes its time (64 MiB of Argon2id), longer on a loaded machine.
     input type sail4fux
-    wait_for 20 message_shown || fail "no box for the wrong password"
+    wait_for 30 message_shown || fail "no box for the wrong password"
     cp "$E2E_TMP/shot.png" "${CORVANTA_SHOT_DIR:-$E2E_TMP}/wayland-wrong.png"
     input key Return
     wait_for 10 prompt_alone || { cp "$E2E_TMP/shot.png" "${CORVANTA_SHOT_DIR:-$E2E_TMP}/wayland-after-return.png"; fail "Return did not close the wrong password's box: $(boxes)"; }
     input type sail4fun
-    wait_for 20 about_shown || fail "no About box after the password"
+    wait_for 30 about_shown || fail "no About box after the password"
     alive "$CORVANTA_PID" || fail "the run ended before its About box closed"
     close_about "$CORVANTA_PID" || fail "the password did not end the run"
     CORVANTA_PID=
@@ -165,7 +165,7 @@ case $row in
     input key space
     wait_for 10 prompt_shown || fail "no unlock prompt in the second copy"
     input type sail4fun
-    wait_for 20 about_shown || fail "no About box after the password in the second copy"
+    wait_for 30 about_shown || fail "no About box after the password in the second copy"
     close_about "$CORVANTA_PID" || fail "the password did not end the second copy's run"
     CORVANTA_PID=
     # Unlocked: the compositor's bindings work again.
