@@ -68,10 +68,16 @@ void CVInput::ShowAndFocus() {
 }
 
 void CVInput::Text1_KeyUp() {
+    // A key let go while the wrong password's box is up (the one that closed it, say, both come
+    // in one batch on a loaded machine) comes here while the text still holds what was checked:
+    // it is no new try.
+    if (checking_) return;
     const QString typed = Text1->text();
     if (TypedLength(typed) != settings::PasswordLength(settings_.Password)) return;
+    checking_ = true;
     switch (CheckTyped(Utf8Of(typed))) {
         case settings::PasswordCheck::Match:
+            checking_ = false;
             Text1->clear();
             if (onUnlocked_) onUnlocked_();
             return;
@@ -85,6 +91,7 @@ void CVInput::Text1_KeyUp() {
                             platform::MB_ICONEXCLAMATION, QStringLiteral("Error Message"), this);
             break;
     }
+    checking_ = false;
     Text1->clear();
     Text1->setFocus();
 }

@@ -57,6 +57,7 @@ class CVInput : public ClosingDialog {
     const settings::Settings& settings_;
     platform::Desktop& desktop_;
     std::function<void()> onUnlocked_;
+    bool checking_ = false;  // a check of the typed text, and its box, under way
 };
 
 }  // namespace dialogs

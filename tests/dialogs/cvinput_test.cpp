@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +57,22 @@ TEST_F(UnlockPrompt, WrongTextIsReportedAtTheNthCharacterThenTheRightOneUnlocks)
     EXPECT_EQ(unlocked, 1);
     EXPECT_EQ(rec.boxes.size(), 1u);
     EXPECT_EQ(prompt.Text1->text(), "");
+}
+
+TEST_F(UnlockPrompt, AKeyLetGoWhileTheWrongPasswordsBoxIsUpIsNoSecondTry) {
+    // The box waits in an event loop of its own; the release of the key that closes it can come
+    // to the prompt there, while its text still holds the wrong password.
+    rec.desktop.SetMessageBoxHook([&](const QString& text, const QString& title, int style) {
+        rec.boxes.push_back({text, title, style});
+        if (rec.boxes.size() > 1) return;
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(prompt.Text1, &release);
+    });
+    Type(prompt.Text1, "abc1");
+    EXPECT_EQ(rec.boxes, std::vector<Box>{kWrong});
+    EXPECT_EQ(prompt.Text1->text(), "");
+    Type(prompt.Text1, "Abc1");
+    EXPECT_EQ(unlocked, 1);
 }
 
 TEST_F(UnlockPrompt, ACheckThatCannotRunIsNeitherWrongNorAnUnlock) {
