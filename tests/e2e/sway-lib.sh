@@ -16,8 +16,9 @@ sway_namespaces() {
 }
 
 # start_sway [OUTPUTS]: a headless sway with OUTPUTS outputs of 1280 x 720 (1 by default), its
-# Xwayland off, and two key bindings (Ctrl+Alt+b, Super+Return) that switch sway to its binding
-# mode "fired", which its IPC tells (binding_mode) once the key is handled. Exports
+# Xwayland off, and two key bindings (Ctrl+Alt+b, Super+Return) that make the file
+# $XDG_RUNTIME_DIR/binding-fired and switch sway to its binding mode "fired", which its IPC tells
+# (binding_mode) as soon as the key is handled; the bindings stay in that mode. Exports
 # WAYLAND_DISPLAY, SWAYSOCK and XDG_RUNTIME_DIR for what the test runs, and sets E2E_TMP; stops
 # sway when the test ends, after the commands of SWAY_AT_EXIT.
 start_sway() {
@@ -35,9 +36,10 @@ start_sway() {
   {
     echo "xwayland disable"
     for ((i = 1; i <= outputs; i++)); do echo "output HEADLESS-$i resolution 1280x720 position $(((i - 1) * 1280)),0"; done
-    echo "bindsym Mod4+Return mode fired"
-    echo "bindsym Ctrl+Alt+b mode fired"
-    echo "mode fired bindsym Escape mode default"
+    echo "bindsym Mod4+Return exec touch $XDG_RUNTIME_DIR/binding-fired; mode fired"
+    echo "bindsym Ctrl+Alt+b exec touch $XDG_RUNTIME_DIR/binding-fired; mode fired"
+    echo "mode fired bindsym Mod4+Return exec touch $XDG_RUNTIME_DIR/binding-fired"
+    echo "mode fired bindsym Ctrl+Alt+b exec touch $XDG_RUNTIME_DIR/binding-fired"
   } >"$E2E_TMP/sway.conf"
   # Its environment is sway's own but for the marker of scripts/test-stress, which finds what a
   # test left running.
