@@ -64,9 +64,7 @@ InstanceLock::InstanceLock(const QString& folder) {
     if (!dir.empty()) path_ = Text(dir) + QLatin1String(kFileName);
 }
 
-InstanceLock::~InstanceLock() { Release(); }
-
-void InstanceLock::Release() {
+InstanceLock::~InstanceLock() {
     if (!fd_) return;
     // Remove the file while still holding the lock, and only if the name still leads to it. A
     // copy that opened it meanwhile finds the name gone once it has the lock, and starts over.
@@ -77,7 +75,6 @@ void InstanceLock::Release() {
         SameFile(held, named)) {
         ::unlink(path.constData());
     }
-    fd_ = UniqueFd();
 }
 
 LockResult InstanceLock::Fail(const QString& why) {

@@ -35,9 +35,6 @@ class InstanceLock {
 
     /// The lock file's path; empty when no folder for it could be found.
     QString path() const { return path_; }
-    /// Lets the lock go (as the destructor does), for a program about to end without its
-    /// destructors.
-    void Release();
     /// Why the last Take() gave LockResult::Unavailable, in a few words; empty otherwise.
     QString Why() const { return why_; }
 

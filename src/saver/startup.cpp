@@ -275,15 +275,6 @@ int RunApplication(QApplication& app, const CommandLine& line, char** argv) {
                 status = run.Exec(app);
             }
             if (status == frmSaver::kCannotCover) return StartAgainOnX11(argv);
-            if (platform::OnWayland()) {
-                // The run has given back all it took. Qt's end of its Wayland connection can wait
-                // forever for its own event threads (Qt 6.8, when the compositor still sends
-                // events as the windows go, as it does after an unlock): the program ends here,
-                // and the compositor frees what is left of the connection.
-                lock.Release();
-                std::fflush(nullptr);
-                ::_exit(status);
-            }
             return status;
         }
         case Outcome::Host: {
