@@ -208,6 +208,8 @@ case $row in
     # A run that has ended ends, and so does a second copy, even where Qt's teardown of its
     # Wayland connection would wait for ever.
     standin=$tools/libcorvanta-wlstuck-standin.so
+    # A sanitizer's runtime wants to be the first library; the stand-in comes before it here.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
     start_corvanta env LD_PRELOAD="$standin" "$bin"
     cover_has_keyboard
     status=0
