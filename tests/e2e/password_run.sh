@@ -25,7 +25,9 @@ ini=$CORVANTA_WINDIR/CONTROL.INI
 # Iconic, and back), the latest read Normal: it was minimised and came back, however short the
 # while (xprop may read Normal both times).
 minimise_comes_back() {
-  local id log=$E2E_TMP/wm-state.log
+  # A log of its own for each window: the spy's shell opens it only once it runs, and a log left
+  # by the one before would answer the first wait below.
+  local id log=$E2E_TMP/wm-state-$1.log
   id=$(window_named "$1")
   xprop -id "$id" -spy WM_STATE >"$log" 2>&1 &
   local spy=$!
@@ -37,6 +39,7 @@ minimise_comes_back() {
   }
   wait_for 10 back || fail "\"$1\" stayed minimised: $(grep 'window state' "$log" | tr '\n' ' ')"
   kill "$spy"
+  wait "$spy" 2>/dev/null || true
   wait_for 5 has_window "$1" || fail "\"$1\" is not shown again"
   xdotool windowactivate "$id" 2>/dev/null || true
   wait_for 5 has_focus "$1" || fail "\"$1\" did not get the focus back"
