@@ -12,8 +12,6 @@
 //   click        clicks the left button
 // It says "ready" once both devices are the seat's. Status 1 when the compositor offers no virtual
 // keyboard or pointer or goes away, 2 on a usage error.
-//   corvanta-wlinput COMMAND...   the older form: one command, with a keyboard or pointer of its
-//                                 own, after a pause for the clients to hear of it
 
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
@@ -197,125 +195,13 @@ bool Run(const Devices& d, const std::string& line, std::string& why) {
     return true;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: corvanta-wlinput type TEXT | key NAME | move DX DY | click\n");
-    return 2;
-}
-
-// The older form, for one command: a keyboard or pointer made for it alone.
-int OneShot(int argc, char** argv) {
-    const std::string mode = argc > 1 ? argv[1] : "";
-    const bool keyboard = (mode == "type" || mode == "key") && argc == 3;
-    const bool pointer = (mode == "move" && argc == 4) || (mode == "click" && argc == 2);
-    if (!keyboard && !pointer) return Usage();
-    std::vector<std::vector<std::uint32_t>> strokes;
-    if (mode == "type") {
-        for (const char* c = argv[2]; *c; ++c) {
-            const std::uint32_t code = CodeOf(*c);
-            if (code == 0) return Usage();
-            strokes.push_back({code});
-        }
-    } else if (mode == "key") {
-        strokes.push_back(KeysOf(argv[2]));
-        if (strokes.back().empty()) return Usage();
-    }
-
-    wl_display* display = wl_display_connect(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "corvanta-wlinput: no Wayland compositor answers\n");
-        return 1;
-    }
-    Globals g;
-    wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &kListener, &g);
-    wl_display_roundtrip(display);
-    if (!g.seat || (keyboard && !g.keyboards) || (pointer && !g.pointers)) {
-        std::fprintf(stderr, "corvanta-wlinput: the compositor offers no virtual %s\n",
-                     keyboard ? "keyboard" : "pointer");
-        return 1;
-    }
-
-    if (keyboard) {
-        xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-        const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
-        xkb_keymap* keymap =
-            xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
-        if (!keymap) return 1;
-        char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
-        const std::size_t size = std::strlen(text) + 1;
-        const int fd = memfd_create("corvanta-keymap", MFD_CLOEXEC);
-        if (fd < 0 || write(fd, text, size) != static_cast<ssize_t>(size)) return 1;
-        std::free(text);
-        zwp_virtual_keyboard_v1* kb =
-            zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(g.keyboards, g.seat);
-        zwp_virtual_keyboard_v1_keymap(kb, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
-                                       static_cast<std::uint32_t>(size));
-        wl_display_roundtrip(display);
-        close(fd);
-        // The seat may have had no keyboard until now: clients first hear of the new one, and
-        // the focused one of its focus, before the first key, which would else come with the
-        // focus, as a key already down.
-        usleep(200000);
-        wl_display_roundtrip(display);
-        for (const auto& stroke : strokes) {
-            std::vector<std::uint32_t> held;
-            for (std::uint32_t key : stroke) {
-                zwp_virtual_keyboard_v1_key(kb, Now(), key, WL_KEYBOARD_KEY_STATE_PRESSED);
-                held.push_back(key);
-                zwp_virtual_keyboard_v1_modifiers(kb, ModsOf(keymap, held), 0, 0, 0);
-            }
-            wl_display_roundtrip(display);
-            usleep(20000);
-            for (auto it = stroke.rbegin(); it != stroke.rend(); ++it) {
-                zwp_virtual_keyboard_v1_key(kb, Now(), *it, WL_KEYBOARD_KEY_STATE_RELEASED);
-                held.pop_back();
-                zwp_virtual_keyboard_v1_modifiers(kb, ModsOf(keymap, held), 0, 0, 0);
-            }
-            wl_display_roundtrip(display);
-            usleep(20000);
-        }
-        zwp_virtual_keyboard_v1_destroy(kb);
-        xkb_keymap_unref(keymap);
-        xkb_context_unref(context);
-    } else {
-        zwlr_virtual_pointer_v1* p =
-            zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.pointers, g.seat);
-        // As for the keyboard: the clients first hear of a pointer the seat may not have had.
-        wl_display_roundtrip(display);
-        usleep(200000);
-        if (mode == "move") {
-            // In two steps: where the seat had no pointer, the first one only brings the pointer
-            // onto the surface under it (an enter, no motion); the second is a motion there.
-            const int dx = std::atoi(argv[2]);
-            const int dy = std::atoi(argv[3]);
-            zwlr_virtual_pointer_v1_motion(p, Now(), wl_fixed_from_int(dx / 2),
-                                           wl_fixed_from_int(dy / 2));
-            zwlr_virtual_pointer_v1_frame(p);
-            wl_display_roundtrip(display);
-            usleep(100000);
-            zwlr_virtual_pointer_v1_motion(p, Now(), wl_fixed_from_int(dx - dx / 2),
-                                           wl_fixed_from_int(dy - dy / 2));
-            zwlr_virtual_pointer_v1_frame(p);
-        } else {
-            zwlr_virtual_pointer_v1_button(p, Now(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
-            zwlr_virtual_pointer_v1_frame(p);
-            wl_display_roundtrip(display);
-            usleep(20000);
-            zwlr_virtual_pointer_v1_button(p, Now(), BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
-            zwlr_virtual_pointer_v1_frame(p);
-        }
-        wl_display_roundtrip(display);
-        zwlr_virtual_pointer_v1_destroy(p);
-    }
-    wl_display_roundtrip(display);
-    wl_display_disconnect(display);
-    return 0;
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc > 1) return OneShot(argc, argv);
+int main(int argc, char**) {
+    if (argc > 1) {
+        std::fprintf(stderr, "usage: corvanta-wlinput, with its commands on standard input\n");
+        return 2;
+    }
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
         std::fprintf(stderr, "corvanta-wlinput: no Wayland compositor answers\n");

@@ -86,3 +86,23 @@ sway_teardown() {
   rm -rf "$E2E_TMP"
   return 0
 }
+
+# start_input TOOL: one virtual keyboard and one pointer (TOOL, tools/wlinput.cpp) for the whole
+# test, made before any client that is to get their input, so that no key comes to a client before
+# it heard of the keyboard; ended with the test. input COMMAND... then sends one command and
+# returns once the compositor has handled it.
+start_input() {
+  coproc WLINPUT { exec "$1"; }
+  WLINPUT_IN=${WLINPUT[1]}
+  WLINPUT_OUT=${WLINPUT[0]}
+  stop_at_exit "$WLINPUT_PID"
+  local ready=
+  read -r -t 10 -u "$WLINPUT_OUT" ready || true
+  [[ $ready == ready ]] || fail "no virtual keyboard and pointer"
+}
+input() {
+  local reply=
+  echo "$*" >&"$WLINPUT_IN"
+  read -r -t 10 -u "$WLINPUT_OUT" reply || true
+  [[ $reply == ok ]] || fail "input $*: ${reply:-no answer}"
+}

@@ -77,6 +77,7 @@ labwc_teardown() {
 }
 
 if [[ $compositor == sway ]]; then start_sway 1; else start_labwc; fi
+start_input "$wlinput"
 mkdir -p "$CORVANTA_WINDIR"
 # The program runs as root, the compositor as nobody: with a runtime folder of its own (Qt warns
 # of one that another user owns), and the compositor's socket by its full path.
@@ -97,7 +98,7 @@ prompt_shown() { awk -v m="$(mean)" 'BEGIN { exit !(m > 0.015) }'; }
 close_about() {
   local _
   for _ in 1 2 3; do
-    "$wlinput" key s
+    input key s
     wait_for 3 not_alive "$1" && return 0
   done
   return 1
@@ -127,7 +128,7 @@ case $row in
     if [[ $row == term ]]; then
       kill -TERM "$CORVANTA_PID"
     else
-      "$wlinput" key l
+      input key l
       wait_for 5 about_shown || fail "no About box after a key"
       close_about "$CORVANTA_PID" || fail "the run did not end after the About box"
     fi
@@ -137,11 +138,11 @@ case $row in
     "$tools/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
     run_saver
     wait_for 10 covered || fail "the output is not covered: $(cat "$E2E_TMP/corvanta.err")"
-    "$wlinput" key space
+    input key space
     wait_for 5 prompt_shown || fail "no unlock prompt after a key"
     # Were Super+2 typed, the password would be one character too long, and wrong at its 8th.
-    "$wlinput" key Super+2
-    "$wlinput" type sail4fun
+    input key Super+2
+    input type sail4fun
     wait_for 15 about_shown || fail "no About box after Super+2 and the password"
     close_about "$CORVANTA_PID" || fail "the run did not end after the About box"
     ended_quietly "$CORVANTA_PID"
@@ -154,9 +155,11 @@ case $row in
     bindings=false
     if [[ $compositor == sway ]]; then
       bindings=true
-      "$wlinput" key Ctrl+Alt+b
-      wait_for 3 test -e "$XDG_RUNTIME_DIR/binding-fired" || fail "the compositor's key binding never fires"
-      rm -f "$XDG_RUNTIME_DIR/binding-fired"
+      # A binding that fires switches sway to its mode "fired", which its IPC tells once the key
+      # is handled.
+      input key Ctrl+Alt+b
+      [[ $(binding_mode) == fired ]] || fail "the compositor's key binding never fires"
+      swaymsg mode default >/dev/null
     fi
     run_saver
     wait_for 10 covered || fail "the output is not covered: $(cat "$E2E_TMP/corvanta.err")"
@@ -164,21 +167,20 @@ case $row in
     ended_quietly "$CORVANTA_PID"
     # Still locked: no binding fires.
     if $bindings; then
-      "$wlinput" key Ctrl+Alt+b
-      sleep 0.5
-      [[ ! -e $XDG_RUNTIME_DIR/binding-fired ]] || fail "a key binding fired after SIGTERM: the session is open"
+      input key Ctrl+Alt+b
+      [[ $(binding_mode) != fired ]] || fail "a key binding fired after SIGTERM: the session is open"
     fi
     run_saver
     wait_for 10 covered || fail "a second copy did not take the lock over: $(cat "$E2E_TMP/corvanta.err")"
-    "$wlinput" key space
+    input key space
     wait_for 5 prompt_shown || fail "no unlock prompt in the second copy"
-    "$wlinput" type sail4fun
+    input type sail4fun
     wait_for 15 about_shown || fail "no About box after the password in the second copy"
     close_about "$CORVANTA_PID" || fail "the password did not end the second copy's run"
     ended_quietly "$CORVANTA_PID"
     if $bindings; then
-      "$wlinput" key Ctrl+Alt+b
-      wait_for 3 test -e "$XDG_RUNTIME_DIR/binding-fired" || fail "the session is still locked after the password"
+      input key Ctrl+Alt+b
+      [[ $(binding_mode) == fired ]] || fail "the session is still locked after the password"
     fi
     ;;
 esac

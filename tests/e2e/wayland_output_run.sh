@@ -24,6 +24,7 @@ case $row in
 esac
 start_sway "$outputs"
 mkdir -p "$CORVANTA_WINDIR"
+start_input "$wlinput"
 
 active_outputs() {
   swaymsg -t get_outputs -r | tr -d ' \n' | grep -o '"name":"HEADLESS-[0-9]*",[^}]*"active":true' |
@@ -87,7 +88,7 @@ change() {
 end_through_about() {
   wait_for 20 about_seen || fail "no About box: $(tail -n 3 "$E2E_TMP/corvanta.err")"
   alive "$CORVANTA_PID" || fail "the run ended before its About box closed"
-  "$wlinput" key s
+  input key s
   wait_for 10 not_alive "$CORVANTA_PID" || fail "the key did not close the About box"
   local status=0
   wait "$CORVANTA_PID" || status=$?
@@ -107,16 +108,16 @@ case $row in
   scale-mode)
     change output HEADLESS-1 scale 2
     change output HEADLESS-1 mode 1024x768
-    "$wlinput" key l
+    input key l
     ;;
   locked)
     change output HEADLESS-1 mode 1024x768
     change output HEADLESS-1 scale 2
     change output HEADLESS-1 disable
     change output HEADLESS-1 enable
-    "$wlinput" key space
+    input key space
     wait_for 10 prompt_seen || fail "no unlock prompt after a key"
-    "$wlinput" type sail4fun
+    input type sail4fun
     ;;
   locked-two)
     output_listed HEADLESS-2 || fail "sway made no second output"
@@ -124,9 +125,9 @@ case $row in
     change output HEADLESS-1 enable
     change output HEADLESS-2 disable
     change output HEADLESS-2 enable
-    "$wlinput" key space
+    input key space
     wait_for 10 prompt_seen || fail "no unlock prompt after a key"
-    "$wlinput" type sail4fun
+    input type sail4fun
     ;;
 esac
 end_through_about

@@ -48,22 +48,10 @@ prompt_alone() { [[ $(boxes) == "box $PROMPT_WIDTH efefef" ]]; }
 message_shown() { boxes | awk -v w="$PROMPT_WIDTH" '$2 != w { found = 1 } END { exit !found }'; }
 view_named() { swaymsg -t get_tree | grep -q "\"name\": \"$1\""; }
 
-# One virtual keyboard and one pointer for the whole row (tools/wlinput.cpp), made before any
-# client that is to get their input: input COMMAND... sends one command and returns once sway has
-# handled it.
-coproc WLINPUT { exec "$wlinput"; }
-WLINPUT_IN=${WLINPUT[1]}
-WLINPUT_OUT=${WLINPUT[0]}
-stop_at_exit "$WLINPUT_PID"
-# Its end of input ends it, after a round trip.
+# One virtual keyboard and one pointer for the whole row; its end of input ends it, after a
+# round trip.
+start_input "$wlinput"
 SWAY_AT_EXIT+=('exec {WLINPUT_IN}>&-; wait_for 5 not_alive "$WLINPUT_PID"')
-read -r -t 10 -u "$WLINPUT_OUT" ready && [[ $ready == ready ]] || fail "no virtual keyboard and pointer"
-input() {
-  local reply=
-  echo "$*" >&"$WLINPUT_IN"
-  read -r -t 10 -u "$WLINPUT_OUT" reply || true
-  [[ $reply == ok ]] || fail "input $*: ${reply:-no answer}"
-}
 
 # close_about PID: a key closes the About box, and the run PID ends.
 close_about() {
