@@ -200,9 +200,7 @@ void frmSaver::FollowScreen(QSize size) {
     }
     const QSize water(static_cast<int>(std::ceil(shownSize_.width() / view_)),
                       static_cast<int>(std::ceil(shownSize_.height() / view_)));
-    const double share = std::min(static_cast<double>(size.width()) / water.width(),
-                                  static_cast<double>(size.height()) / water.height());
-    SetView(share);
+    SetView(HostScale(1.0, size, water));
 }
 
 void frmSaver::EndUnlockable() {
