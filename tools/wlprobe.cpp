@@ -5,6 +5,13 @@
 //                                it, "key CODE" for each key pressed while it has it, and
 //                                "pointer-enter" and "pointer-leave" when the pointer comes onto
 //                                it and goes. Runs until killed.
+//   corvanta-wlprobe --overlay NAME LOG
+//                                the same, as a white surface of the layer shell's overlay layer
+//                                named NAME over an output of the compositor's choice: all of it
+//                                but a strip of 20 rows at the bottom, which shows what is
+//                                beneath. It asks for no keyboard; with --overlay-keyboard it asks
+//                                for the keyboard for itself, as a screen locker's cover does. It
+//                                writes "shown" to LOG once the compositor has its first buffer.
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -13,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace {
@@ -21,6 +29,7 @@ struct Probe {
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
     xdg_wm_base* shell = nullptr;
+    zwlr_layer_shell_v1* layers = nullptr;
     wl_seat* seat = nullptr;
     wl_keyboard* keyboard = nullptr;
     wl_pointer* pointer = nullptr;
@@ -42,6 +51,9 @@ void Global(void* data, wl_registry* registry, std::uint32_t name, const char* i
     } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
         p->shell =
             static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+    } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
+        p->layers = static_cast<zwlr_layer_shell_v1*>(
+            wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, 1));
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !p->seat) {
         p->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
     }
@@ -71,10 +83,8 @@ wl_buffer* White(wl_shm* shm, int width, int height) {
     return buffer;
 }
 
-void SurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
-    auto* p = static_cast<Probe*>(data);
-    xdg_surface_ack_configure(surface, serial);
-    // White all over the tile sway gives it, so that the pointer finds it anywhere there.
+// White all over the place the compositor gives it, so that the pointer finds it anywhere there.
+void Paint(Probe* p) {
     if (!p->buffer || p->bufferWidth != p->width || p->bufferHeight != p->height) {
         if (p->buffer) wl_buffer_destroy(p->buffer);
         p->buffer = White(p->shm, p->width, p->height);
@@ -85,7 +95,25 @@ void SurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
     wl_surface_damage(p->surface, 0, 0, p->width, p->height);
     wl_surface_commit(p->surface);
 }
+
+void SurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
+    xdg_surface_ack_configure(surface, serial);
+    Paint(static_cast<Probe*>(data));
+}
 constexpr xdg_surface_listener kSurface{SurfaceConfigure};
+
+void LayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
+                    std::uint32_t width, std::uint32_t height) {
+    auto* p = static_cast<Probe*>(data);
+    zwlr_layer_surface_v1_ack_configure(layer, serial);
+    if (width > 0 && height > 0) {
+        p->width = static_cast<int>(width);
+        p->height = static_cast<int>(height);
+    }
+    Paint(p);
+}
+void LayerClosed(void*, zwlr_layer_surface_v1*) {}
+constexpr zwlr_layer_surface_v1_listener kLayer{LayerConfigure, LayerClosed};
 
 void ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
                        wl_array*) {
@@ -174,27 +202,48 @@ constexpr wl_seat_listener kSeat{Capabilities, [](void*, wl_seat*, const char*) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: corvanta-wlprobe TITLE LOG\n");
+    const bool keyboard = argc == 4 && std::strcmp(argv[1], "--overlay-keyboard") == 0;
+    const bool overlay = keyboard || (argc == 4 && std::strcmp(argv[1], "--overlay") == 0);
+    if (argc != 3 && !overlay) {
+        std::fprintf(stderr,
+                     "usage: corvanta-wlprobe [--overlay | --overlay-keyboard] TITLE LOG\n");
         return 2;
     }
+    const char* title = argv[argc - 2];
     wl_display* display = wl_display_connect(nullptr);
     if (!display) return 1;
     Probe p;
-    p.log = argv[2];
+    p.log = argv[argc - 1];
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &kRegistry, &p);
     wl_display_roundtrip(display);
-    if (!p.compositor || !p.shm || !p.shell || !p.seat) return 1;
+    if (!p.compositor || !p.shm || !p.shell || !p.seat || (overlay && !p.layers)) return 1;
     xdg_wm_base_add_listener(p.shell, &kShell, &p);
     wl_seat_add_listener(p.seat, &kSeat, &p);
     p.surface = wl_compositor_create_surface(p.compositor);
-    xdg_surface* surface = xdg_wm_base_get_xdg_surface(p.shell, p.surface);
-    xdg_surface_add_listener(surface, &kSurface, &p);
-    xdg_toplevel* toplevel = xdg_surface_get_toplevel(surface);
-    xdg_toplevel_add_listener(toplevel, &kToplevel, &p);
-    xdg_toplevel_set_title(toplevel, argv[1]);
-    wl_surface_commit(p.surface);
+    if (overlay) {
+        zwlr_layer_surface_v1* layer = zwlr_layer_shell_v1_get_layer_surface(
+            p.layers, p.surface, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, title);
+        zwlr_layer_surface_v1_add_listener(layer, &kLayer, &p);
+        zwlr_layer_surface_v1_set_anchor(
+            layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                       ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+        zwlr_layer_surface_v1_set_margin(layer, 0, 0, 20, 0);
+        zwlr_layer_surface_v1_set_exclusive_zone(layer, -1);
+        zwlr_layer_surface_v1_set_keyboard_interactivity(layer, keyboard ? 1 : 0);
+        wl_surface_commit(p.surface);
+        // The first configure, answered by the first buffer; then the compositor has that.
+        wl_display_roundtrip(display);
+        wl_display_roundtrip(display);
+        Log(&p, "shown");
+    } else {
+        xdg_surface* surface = xdg_wm_base_get_xdg_surface(p.shell, p.surface);
+        xdg_surface_add_listener(surface, &kSurface, &p);
+        xdg_toplevel* toplevel = xdg_surface_get_toplevel(surface);
+        xdg_toplevel_add_listener(toplevel, &kToplevel, &p);
+        xdg_toplevel_set_title(toplevel, title);
+        wl_surface_commit(p.surface);
+    }
     while (wl_display_dispatch(display) >= 0) {
     }
     return 0;
