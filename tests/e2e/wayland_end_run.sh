@@ -10,6 +10,12 @@
 #   term             SIGTERM ends an ordinary run with status 0
 #   term-locked      SIGTERM ends a run that holds the session lock with status 0, and the session
 #                    stays locked; a second copy takes the lock over, and its password ends it
+#   overlay-before   a protected run while another program's surface of the overlay layer, made
+#                    before it, is there: under the session lock it is hidden and gets no key, and
+#                    shows again after the password; under the input inhibitor (sway 1.7) it stays
+#                    above the cover while it lives, and the key typed goes to the saver
+#   overlay-before-keys  the same with a surface that asks for the keyboard: under the input
+#                    inhibitor (sway 1.7) it keeps the keyboard too, and gets the key typed
 set -euo pipefail
 bin=$(realpath "$1")
 shot=$(realpath "$2")
@@ -19,7 +25,7 @@ tools=$(dirname "$shot")
 wlinput=$tools/corvanta-wlinput
 # shellcheck source=sway-lib.sh
 source "$(dirname "$0")/sway-lib.sh"
-[[ " quiet quiet-protected term term-locked " == *" $row "* ]] || fail "no row $row"
+[[ " quiet quiet-protected term term-locked overlay-before overlay-before-keys " == *" $row "* ]] || fail "no row $row"
 [[ $compositor == sway || $compositor == labwc ]] || fail "no compositor $compositor"
 command -v "$compositor" >/dev/null || { echo "SKIP: no $compositor"; exit 77; }
 command -v grim >/dev/null || { echo "SKIP: no grim"; exit 77; }
@@ -181,6 +187,68 @@ case $row in
     if $bindings; then
       input key Ctrl+Alt+b
       [[ $(binding_mode) == fired ]] || fail "the session is still locked after the password"
+    fi
+    ;;
+  overlay-before | overlay-before-keys)
+    # Another program's surface on the overlay layer, made before the run: white over the output
+    # but for a strip of 20 rows at its bottom (tools/wlprobe.cpp), which shows the cover once it
+    # is there; in the second row it asks for the keyboard, as a screen locker's cover does.
+    intruder_log=$E2E_TMP/intruder.log
+    if [[ $row == overlay-before-keys ]]; then
+      "$tools/corvanta-wlprobe" --overlay-keyboard intruder "$intruder_log" &
+    else
+      "$tools/corvanta-wlprobe" --overlay intruder "$intruder_log" &
+    fi
+    intruder=$!
+    stop_at_exit "$intruder"
+    area_mean() {
+      grim -g "$1" "$E2E_TMP/area.png" 2>/dev/null || return 1
+      "$shot" --mean "$E2E_TMP/area.png"
+    }
+    intruder_shows() { awk -v m="$(area_mean '0,0 1280x700')" 'BEGIN { exit !(m > 0.9) }'; }
+    strip_covered() { awk -v m="$(area_mean '0,700 1280x20')" 'BEGIN { exit !(m < 0.05) }'; }
+    intruder_got_keys() { grep -q '^key' "$intruder_log"; }
+    wait_for 10 grep -qx shown "$intruder_log" || fail "no surface on the overlay layer"
+    wait_for 10 intruder_shows || fail "the overlay surface does not show"
+    locked=false
+    session_lock && locked=true
+    # sway 1.7 shows its grey there before the run.
+    $locked || ! strip_covered || fail "the strip beneath the overlay surface is black before the run"
+    "$tools/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
+    run_saver
+    if $locked; then
+      # The compositor shows the lock's surfaces alone (black but for the race), and gives them
+      # every key.
+      wait_for 10 covered || fail "the output is not covered, or the overlay surface shows over the lock: $(cat "$E2E_TMP/corvanta.err")"
+      input key space
+      wait_for 5 prompt_shown || fail "no unlock prompt after a key"
+    else
+      wait_for 10 strip_covered || fail "the output is not covered: $(cat "$E2E_TMP/corvanta.err")"
+      input key space
+      # What the input inhibitor of sway 1.7 cannot hold: the surface that was there first stays
+      # above the cover, which sway draws beneath it, and hides the race and the prompt while it
+      # lives; one that asks for the keyboard keeps it too, and gets the keys typed.
+      intruder_shows || fail "the overlay surface made before the run no longer shows"
+      alive "$CORVANTA_PID" || fail "the protected run ended: $(cat "$E2E_TMP/corvanta.err")"
+      if [[ $row == overlay-before-keys ]]; then
+        wait_for 5 intruder_got_keys || fail "the overlay surface that asked for the keyboard got no key"
+      else
+        ! intruder_got_keys || fail "a key of the run reached the overlay surface"
+      fi
+      kill "$intruder"
+      wait "$intruder" 2>/dev/null || true
+      # Once it went, the cover has the keyboard; the key of the first row woke the saver.
+      [[ $row == overlay-before ]] || input key space
+      wait_for 5 prompt_shown || fail "no unlock prompt after a key, once the overlay surface went"
+    fi
+    input type sail4fun
+    wait_for 15 about_shown || fail "no About box after the password"
+    close_about "$CORVANTA_PID" || fail "the run did not end after the About box"
+    ended_quietly "$CORVANTA_PID"
+    if $locked; then
+      ! intruder_got_keys || fail "a key of the run reached the overlay surface"
+      # Hidden, not gone: it shows again once the lock has ended.
+      wait_for 5 intruder_shows || fail "the overlay surface did not show again"
     fi
     ;;
 esac
