@@ -1,9 +1,10 @@
 # shellcheck shell=bash
-# Helpers for the end-to-end tests on Wayland: a private headless sway, in which the program runs
-# natively. sway's Xwayland takes the display :0 and its sockets are the machine's, so a test
-# that starts sway first moves into private mount and network namespaces (sway_namespaces, the
-# first line of such a test). sway runs as an unprivileged user (it will not run as root); the
-# test's own commands run as the test's user and speak to it through its socket.
+# Helpers for the end-to-end tests on Wayland: a private headless compositor (sway here; the
+# others in desktops/), in which the program runs. A compositor's Xwayland takes the display :0 and
+# its sockets are the machine's, so a test that starts one first moves into private mount and
+# network namespaces (sway_namespaces, the first line of such a test). The compositor runs as an
+# unprivileged user (sway will not run as root); the test's own commands run as the test's user
+# and speak to it through its socket.
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -15,23 +16,46 @@ sway_namespaces() {
   exec env CORVANTA_SWAY_NS=1 unshare --mount --net --propagation private bash "$@"
 }
 
+# headless_prepare: what every headless compositor of a test needs first, once: E2E_TMP (a fresh
+# folder), XDG_RUNTIME_DIR in it for the unprivileged user COMPOSITOR_USER (nobody), the
+# loopback up and a private /tmp/.X11-unix, CORVANTA_WINDIR, XDG_SESSION_TYPE=wayland and no
+# DISPLAY (a compositor with an Xwayland exports its own), and the end of the test
+# (headless_teardown).
+COMPOSITOR_USER=nobody
+headless_prepare() {
+  [[ -z ${HEADLESS_PREPARED:-} ]] || return 0
+  HEADLESS_PREPARED=1
+  E2E_TMP=$(mktemp -d)
+  chmod 711 "$E2E_TMP"
+  trap 'headless_teardown' EXIT
+  ip link set lo up 2>/dev/null || true
+  mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix 2>/dev/null || true
+  export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  chown "$COMPOSITOR_USER" "$XDG_RUNTIME_DIR"
+  export XDG_SESSION_TYPE=wayland
+  unset DISPLAY
+  export CORVANTA_WINDIR=$E2E_TMP/windir
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+}
+
+# as_compositor_user [VAR=VALUE...] COMMAND [ARG...]: runs COMMAND as COMPOSITOR_USER in an
+# environment of its own: PATH, HOME (E2E_TMP), XDG_RUNTIME_DIR, the VARs given, and the marker of
+# scripts/test-stress, which finds what a test left running.
+as_compositor_user() {
+  runuser -u "$COMPOSITOR_USER" -- env -i PATH=/usr/bin:/bin HOME="$E2E_TMP" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+    ${CORVANTA_STRESS_MARK:+CORVANTA_STRESS_MARK="$CORVANTA_STRESS_MARK"} "$@"
+}
+
 # start_sway [OUTPUTS]: a headless sway with OUTPUTS outputs of 1280 x 720 (1 by default), its
 # Xwayland off, and two key bindings (Ctrl+Alt+b, Super+Return) that make the file
 # $XDG_RUNTIME_DIR/binding-fired and switch sway to its binding mode "fired", which its IPC tells
 # (binding_mode) as soon as the key is handled; the bindings stay in that mode. Exports
 # WAYLAND_DISPLAY, SWAYSOCK and XDG_RUNTIME_DIR for what the test runs, and sets E2E_TMP; stops
-# sway when the test ends, after the commands of SWAY_AT_EXIT.
+# sway when the test ends, after the commands of E2E_AT_EXIT.
 start_sway() {
   local outputs=${1:-1}
-  E2E_TMP=$(mktemp -d)
-  chmod 711 "$E2E_TMP"
-  trap 'sway_teardown' EXIT
-  ip link set lo up 2>/dev/null || true
-  mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix 2>/dev/null || true
-  SWAY_USER=nobody
-  export XDG_RUNTIME_DIR=$E2E_TMP/runtime
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
-  chown "$SWAY_USER" "$XDG_RUNTIME_DIR"
+  headless_prepare
   local i
   {
     echo "xwayland disable"
@@ -41,13 +65,10 @@ start_sway() {
     echo "mode fired bindsym Mod4+Return exec touch $XDG_RUNTIME_DIR/binding-fired"
     echo "mode fired bindsym Ctrl+Alt+b exec touch $XDG_RUNTIME_DIR/binding-fired"
   } >"$E2E_TMP/sway.conf"
-  # Its environment is sway's own but for the marker of scripts/test-stress, which finds what a
-  # test left running.
-  runuser -u "$SWAY_USER" -- env -i PATH=/usr/bin:/bin HOME="$E2E_TMP" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
-    ${CORVANTA_STRESS_MARK:+CORVANTA_STRESS_MARK="$CORVANTA_STRESS_MARK"} \
-    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS="$outputs" \
+  as_compositor_user WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS="$outputs" \
     sway -c "$E2E_TMP/sway.conf" >"$E2E_TMP/sway.log" 2>&1 &
   SWAY_PID=$!
+  COMPOSITOR_PID=$SWAY_PID
   # Up once both sockets are there and its IPC answers; at once a failure when sway ended.
   wait_for 10 sway_up_or_gone
   if ! alive "$SWAY_PID" || ! sway_up; then
@@ -59,10 +80,6 @@ start_sway() {
   export WAYLAND_DISPLAY=$socket
   SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | head -n 1)
   export SWAYSOCK
-  export XDG_SESSION_TYPE=wayland
-  unset DISPLAY
-  export CORVANTA_WINDIR=$E2E_TMP/windir
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 }
 
 sway_up() {
@@ -76,13 +93,15 @@ sway_up_or_gone() { sway_up || ! alive "$SWAY_PID"; }
 # The binding mode sway is in: "default", or "fired" after one of the test's key bindings.
 binding_mode() { swaymsg -t get_binding_state | sed -n 's/.*"name": *"\([^"]*\)".*/\1/p'; }
 
-SWAY_AT_EXIT=()
-sway_teardown() {
+# headless_teardown, at the end of the test: the commands of E2E_AT_EXIT, then the saver, what
+# the test started (stop_at_exit), and the compositor COMPOSITOR_PID, which is waited for.
+E2E_AT_EXIT=()
+headless_teardown() {
   local command
-  for command in "${SWAY_AT_EXIT[@]}"; do eval "$command" || true; done
+  for command in "${E2E_AT_EXIT[@]}"; do eval "$command" || true; done
   if [[ -n ${CORVANTA_PID:-} ]]; then kill -9 "$CORVANTA_PID" 2>/dev/null || true; fi
   stop_started
-  if [[ -n ${SWAY_PID:-} ]]; then kill "$SWAY_PID" 2>/dev/null && wait "$SWAY_PID" 2>/dev/null || true; fi
+  if [[ -n ${COMPOSITOR_PID:-} ]]; then kill "$COMPOSITOR_PID" 2>/dev/null && wait "$COMPOSITOR_PID" 2>/dev/null || true; fi
   rm -rf "$E2E_TMP"
   return 0
 }

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# How a run on Wayland ends, in a private headless compositor: one row of the table below a run.
+# How a run on Wayland ends by SIGTERM, and what another program's older overlay surface does to a
+# protected run, in a private headless compositor: one row of the table below a run. (The ends by
+# a key and by the password are desktop_run.sh's rows about and protected.)
 #   wayland_end_run.sh CORVANTA SHOT-TOOL ROW [COMPOSITOR]   COMPOSITOR: sway (the default), labwc
 # Each row ends a run and reads what the program said on standard error: nothing at all, so no
 # protocol error and no warning of Qt's. Skipped (status 77) where the compositor, grim or root is
 # missing, or for a row that needs what the compositor does not offer.
-#   quiet            an ordinary run: a key, the About box, a key, the end with status 0
-#   quiet-protected  a protected run: a key, the prompt, Super+2 (which types nothing), the
-#                    password, the About box, the end
 #   term             SIGTERM ends an ordinary run with status 0
 #   term-locked      SIGTERM ends a run that holds the session lock with status 0, and the session
 #                    stays locked; a second copy takes the lock over, and its password ends it
@@ -25,7 +24,7 @@ tools=$(dirname "$shot")
 wlinput=$tools/corvanta-wlinput
 # shellcheck source=sway-lib.sh
 source "$(dirname "$0")/sway-lib.sh"
-[[ " quiet quiet-protected term term-locked overlay-before overlay-before-keys " == *" $row "* ]] || fail "no row $row"
+[[ " term term-locked overlay-before overlay-before-keys " == *" $row "* ]] || fail "no row $row"
 [[ $compositor == sway || $compositor == labwc ]] || fail "no compositor $compositor"
 command -v "$compositor" >/dev/null || { echo "SKIP: no $compositor"; exit 77; }
 command -v grim >/dev/null || { echo "SKIP: no grim"; exit 77; }
@@ -35,52 +34,8 @@ if [[ -z ${CORVANTA_END_NS:-} ]]; then
     bash "$0" "$@"
 fi
 
-# start_labwc: a headless labwc with one output of 1280 x 720 and a key binding (Ctrl+Alt+b) that
-# makes the file $XDG_RUNTIME_DIR/binding-fired, as start_sway does for sway.
-start_labwc() {
-  E2E_TMP=$(mktemp -d)
-  chmod 711 "$E2E_TMP"
-  trap 'labwc_teardown' EXIT
-  ip link set lo up 2>/dev/null || true
-  mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix 2>/dev/null || true
-  export XDG_RUNTIME_DIR=$E2E_TMP/runtime
-  mkdir -m 700 "$XDG_RUNTIME_DIR" "$E2E_TMP/labwc"
-  chown nobody "$XDG_RUNTIME_DIR"
-  cat >"$E2E_TMP/labwc/rc.xml" <<EOF
-<?xml version="1.0"?>
-<labwc_config>
-  <keyboard>
-    <keybind key="C-A-b"><action name="Execute" command="touch $XDG_RUNTIME_DIR/binding-fired"/></keybind>
-  </keyboard>
-</labwc_config>
-EOF
-  runuser -u nobody -- env -i PATH=/usr/bin:/bin HOME="$E2E_TMP" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
-    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=1 \
-    labwc -C "$E2E_TMP/labwc" >"$E2E_TMP/labwc.log" 2>&1 &
-  LABWC_PID=$!
-  local n=0
-  until compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" >/dev/null &&
-        WAYLAND_DISPLAY=$(cd "$XDG_RUNTIME_DIR" && ls wayland-[0-9] | head -n 1) grim -o HEADLESS-1 - >/dev/null 2>&1; do
-    sleep 0.1
-    n=$((n + 1))
-    if ((n > 100)) || ! kill -0 "$LABWC_PID" 2>/dev/null; then
-      echo "FAIL: labwc did not start: $(tail -n 5 "$E2E_TMP/labwc.log")" >&2
-      exit 1
-    fi
-  done
-  WAYLAND_DISPLAY=$(cd "$XDG_RUNTIME_DIR" && ls wayland-[0-9] | head -n 1)
-  export WAYLAND_DISPLAY XDG_SESSION_TYPE=wayland
-  unset DISPLAY
-  export CORVANTA_WINDIR=$E2E_TMP/windir
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-}
-labwc_teardown() {
-  if [[ -n ${CORVANTA_PID:-} ]]; then kill -9 "$CORVANTA_PID" 2>/dev/null || true; fi
-  stop_started
-  if [[ -n ${LABWC_PID:-} ]]; then kill "$LABWC_PID" 2>/dev/null && wait "$LABWC_PID" 2>/dev/null || true; fi
-  rm -rf "$E2E_TMP"
-  return 0
-}
+# shellcheck source=desktops/labwc.sh
+source "$(dirname "$0")/desktops/labwc.sh"
 
 if [[ $compositor == sway ]]; then start_sway 1; else start_labwc; fi
 start_input "$wlinput"
@@ -128,29 +83,10 @@ session_lock() {
 }
 
 case $row in
-  quiet | term)
+  term)
     run_saver
     wait_for 10 covered || fail "the output is not covered: $(cat "$E2E_TMP/corvanta.err")"
-    if [[ $row == term ]]; then
-      kill -TERM "$CORVANTA_PID"
-    else
-      input key l
-      wait_for 5 about_shown || fail "no About box after a key"
-      close_about "$CORVANTA_PID" || fail "the run did not end after the About box"
-    fi
-    ended_quietly "$CORVANTA_PID"
-    ;;
-  quiet-protected)
-    "$tools/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
-    run_saver
-    wait_for 10 covered || fail "the output is not covered: $(cat "$E2E_TMP/corvanta.err")"
-    input key space
-    wait_for 5 prompt_shown || fail "no unlock prompt after a key"
-    # Were Super+2 typed, the password would be one character too long, and wrong at its 8th.
-    input key Super+2
-    input type sail4fun
-    wait_for 15 about_shown || fail "no About box after Super+2 and the password"
-    close_about "$CORVANTA_PID" || fail "the run did not end after the About box"
+    kill -TERM "$CORVANTA_PID"
     ended_quietly "$CORVANTA_PID"
     ;;
   term-locked)

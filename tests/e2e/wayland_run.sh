@@ -51,7 +51,7 @@ view_named() { swaymsg -t get_tree | grep -q "\"name\": \"$1\""; }
 # One virtual keyboard and one pointer for the whole row; its end of input ends it, after a
 # round trip.
 start_input "$wlinput"
-SWAY_AT_EXIT+=('exec {WLINPUT_IN}>&-; wait_for 5 not_alive "$WLINPUT_PID"')
+E2E_AT_EXIT+=('exec {WLINPUT_IN}>&-; wait_for 5 not_alive "$WLINPUT_PID"')
 
 # close_about PID: a key closes the About box, and the run PID ends.
 close_about() {
@@ -178,7 +178,7 @@ case $row in
     # The savers and the shells swayidle runs them in, swayidle first: it starts no more then.
     savers() { pgrep -f -- "$bin" || true; }
     no_savers() { [[ -z $(savers) ]]; }
-    SWAY_AT_EXIT+=('kill -9 "$SWAYIDLE_PID" 2>/dev/null; wait "$SWAYIDLE_PID" 2>/dev/null;'
+    E2E_AT_EXIT+=('kill -9 "$SWAYIDLE_PID" 2>/dev/null; wait "$SWAYIDLE_PID" 2>/dev/null;'
       'for pid in $(savers); do kill -9 "$pid" 2>/dev/null; done; wait_for 5 no_savers')
     CORVANTA_PID=
     cover_has_keyboard
