@@ -16,20 +16,24 @@ sway_namespaces() {
   exec env CORVANTA_SWAY_NS=1 unshare --mount --net --propagation private bash "$@"
 }
 
-# headless_prepare: what every headless compositor of a test needs first, once: E2E_TMP (a fresh
-# folder), XDG_RUNTIME_DIR in it for the unprivileged user COMPOSITOR_USER (nobody), the
-# loopback up and a private /tmp/.X11-unix, CORVANTA_WINDIR, XDG_SESSION_TYPE=wayland and no
+# headless_prepare: what every headless compositor of a test needs first, once: a private /tmp
+# (an Xwayland's socket and lock file, /tmp/.X11-unix/XN and /tmp/.XN-lock, are then the test's
+# own: a compositor may leave its lock files behind, and they would use up the displays), E2E_TMP
+# (a fresh folder in it), XDG_RUNTIME_DIR in it for the unprivileged user COMPOSITOR_USER
+# (nobody), the loopback up, CORVANTA_WINDIR, XDG_SESSION_TYPE=wayland and no
 # DISPLAY (a compositor with an Xwayland exports its own), and the end of the test
 # (headless_teardown).
 COMPOSITOR_USER=nobody
 headless_prepare() {
   [[ -z ${HEADLESS_PREPARED:-} ]] || return 0
   HEADLESS_PREPARED=1
+  [[ -n ${CORVANTA_SWAY_NS:-} ]] || fail "headless_prepare outside the test's own namespaces"
+  mount -t tmpfs -o mode=1777 tmpfs /tmp || fail "no private /tmp"
+  mkdir -m 1777 /tmp/.X11-unix
   E2E_TMP=$(mktemp -d)
   chmod 711 "$E2E_TMP"
   trap 'headless_teardown' EXIT
   ip link set lo up 2>/dev/null || true
-  mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix 2>/dev/null || true
   export XDG_RUNTIME_DIR=$E2E_TMP/runtime
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   chown "$COMPOSITOR_USER" "$XDG_RUNTIME_DIR"
