@@ -9,7 +9,8 @@
 #   about      a key brings the About box, a key ends the run with status 0, and the run said
 #              nothing on standard error
 #   unseen     the keys of a run reach no window of another program, and the compositor's own key
-#              binding does not fire during it (where the test can see one fire)
+#              binding does not fire during it, or fires where the desktop says an ordinary run
+#              cannot hold it (where the test can see one fire)
 #   protected  a password-protected run: where the desktop locks, a key brings the prompt, Super+2
 #              types nothing, the password brings the About box, a key ends the run with status 0,
 #              quietly, and the compositor's binding stays silent meanwhile; where it cannot lock,
@@ -50,6 +51,10 @@
 #                               whose firing the test can see; empty where there is none.
 #   desktop_binding_fired       true when DESKTOP_BINDING fired since the last call, which it
 #                               forgets; by then it has seen every key that desktop_key sent.
+#   DESKTOP_RUN_BINDINGS        "silent" (the default) where an ordinary, unprotected run keeps
+#                               the compositor's bindings from firing, "fire" where it cannot
+#                               (no input inhibitor: the cover's keyboard focus holds no
+#                               binding); a protected run that locks always keeps them silent.
 # Defaults, for a compositor that offers the virtual keyboard (tools/wlinput.cpp, started by
 # desktop_start with `start_input "$E2E_TOOLS/corvanta-wlinput"`) and screenshots by grim, and a
 # native window of tools/wlprobe.cpp: desktop_shot, desktop_key, desktop_type, desktop_probe, and
@@ -80,6 +85,7 @@ desktop_probe() {
 }
 DESKTOP_BINDING=
 desktop_binding_fired() { return 1; }
+DESKTOP_RUN_BINDINGS=silent
 DESKTOP_NEEDS=()
 DESKTOP_PROTECTED=
 # shellcheck source=desktops/sway.sh
@@ -99,6 +105,8 @@ desktop_start
 [[ -n ${COMPOSITOR_PID:-} ]] || fail "desktop $desktop set no COMPOSITOR_PID"
 [[ $DESKTOP_PROTECTED == locked || $DESKTOP_PROTECTED == refused ]] ||
   fail "desktop $desktop says neither locked nor refused"
+[[ $DESKTOP_RUN_BINDINGS == silent || $DESKTOP_RUN_BINDINGS == fire ]] ||
+  fail "desktop $desktop says its bindings neither stay silent nor fire"
 if [[ -n ${WAYLAND_DISPLAY:-} && $WAYLAND_DISPLAY != /* ]]; then
   export WAYLAND_DISPLAY=$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY
 fi
@@ -204,9 +212,14 @@ case $row in
     run_covers
     if [[ -n $DESKTOP_BINDING ]]; then
       # The binding's keys are the run's: the first wakes it, the About box shows, and a next one
-      # may close it: the run ends.
+      # may close it: the run ends. Whether the compositor ran its binding as well is the
+      # desktop's word, checked.
       desktop_key "$DESKTOP_BINDING"
-      binding_silent
+      if [[ $DESKTOP_RUN_BINDINGS == fire ]]; then
+        desktop_binding_fired || fail "the compositor's key binding did not fire during an ordinary run"
+      else
+        binding_silent
+      fi
       wait_for 10 about_shown_or_ended || fail "no About box after a key"
       if alive "$CORVANTA_PID"; then close_about; fi
     else
