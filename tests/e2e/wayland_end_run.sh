@@ -92,8 +92,8 @@ case $row in
   term-locked)
     session_lock || { echo "SKIP: this $compositor has no session lock"; exit 77; }
     "$tools/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
-    # Without a saver the binding fires: the checks below mean something. (labwc's binding does
-    # not fire for the test's virtual keyboard: there the lock shows by the second copy alone.)
+    # Without a saver the binding fires: the checks below mean something. (labwc tells of no
+    # binding as its key is handled: there the lock shows by the second copy alone.)
     bindings=false
     if [[ $compositor == sway ]]; then
       bindings=true

@@ -2,7 +2,8 @@
 # shellcheck disable=SC2034  # the variables are desktop_run.sh's
 # labwc, for desktop_run.sh and wayland_end_run.sh: natively, on the overlay layer; a protected
 # run is locked by the session lock. Keys by the virtual keyboard. Its key binding (Ctrl+Alt+b)
-# does not fire for the test's virtual keyboard, so the test sees none.
+# fires, but labwc tells nothing as its key is handled (the command it runs comes some time
+# later), so the test sees no binding: no wait could show that one stayed silent.
 DESKTOP_NEEDS=(labwc grim)
 
 # start_labwc: a headless labwc with one output of 1280 x 720 and a key binding (Ctrl+Alt+b) that
