@@ -21,9 +21,10 @@
 #   DESKTOP_NEEDS=(COMMAND...)  the commands it needs; the row is skipped where one is missing.
 #   desktop_start               starts the compositor and what the test drives it with, and
 #                               returns once they are up. It runs as root in private mount and
-#                               network namespaces, after headless_prepare (sway-lib.sh): E2E_TMP,
-#                               XDG_RUNTIME_DIR (owned by COMPOSITOR_USER, nobody), a private
-#                               /tmp/.X11-unix. It starts the compositor as COMPOSITOR_USER
+#                               network namespaces, after headless_prepare (sway-lib.sh): a
+#                               private /tmp (with /tmp/.X11-unix), E2E_TMP, XDG_RUNTIME_DIR
+#                               (owned by COMPOSITOR_USER, nobody), the loopback up, no DISPLAY.
+#                               It starts the compositor as COMPOSITOR_USER
 #                               (as_compositor_user) with one output of 1280 x 720, sets
 #                               COMPOSITOR_PID (ended with SIGTERM and waited for when the test
 #                               ends), ends anything else it starts with the test (stop_at_exit
@@ -33,7 +34,8 @@
 #                               (and XAUTHORITY where it needs one). The saver runs as root with
 #                               that environment and a runtime folder of its own. It sets
 #                               DESKTOP_PROTECTED: "locked" where a protected run locks the
-#                               session, "refused" where the program refuses one. A row that
+#                               session, "refused" where the program refuses one, and
+#                               DESKTOP_RUN_BINDINGS where it is not "silent". A row that
 #                               does not fit the desktop (the frame's $row) ends it here:
 #                               echo "SKIP: why"; exit 77.
 #   desktop_shot FILE           a PNG of the whole output (1280 x 720) in FILE; status 1 when
