@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/caption_frame.h"
+#include "platform/window_system.h"
 
 namespace platform {
 
@@ -60,7 +61,7 @@ class Desktop::ShowWatch : public QObject {
     Desktop& desktop_;
 };
 
-Desktop::Desktop() = default;
+Desktop::Desktop(WindowSystem& windows) : windows_(windows) {}
 
 Desktop::~Desktop() {
     // The cursor must not stay blank after the object that blanked it.
@@ -96,7 +97,8 @@ void Desktop::MsgBox(const QString& text, int style, const QString& title, QWidg
         return;
     }
     QPointer<QWidget> before = openBox_;
-    ShowMessageBox(text, style, title, parent, saverMode_, [this](QWidget* box) {
+    const bool onCover = windows_.DialogsLiveOnCover();
+    ShowMessageBox(text, style, title, parent, saverMode_, onCover, [this](QWidget* box) {
         openBox_ = box;
         SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     });

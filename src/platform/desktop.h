@@ -24,13 +24,19 @@ class QWindow;
 
 namespace platform {
 
+class WindowSystem;
+
 class Desktop {
   public:
-    /// Needs the application object to exist, and must be gone before it is.
-    Desktop();
+    /// The desktop of `windows`, the window system the application runs on, which must outlive
+    /// it. Needs the application object to exist, and must be gone before it is.
+    explicit Desktop(WindowSystem& windows);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
+
+    /// The window system the desktop is on.
+    WindowSystem& Windows() const { return windows_; }
 
     // ---- The cursor -----------------------------------------------------------------------------
 
@@ -95,6 +101,7 @@ class Desktop {
     /// Gives the keyboard focus back to our topmost dialog when another program took it.
     void RefocusOurDialog();
 
+    WindowSystem& windows_;
     CursorCount cursor_;
     MessageBoxHook hook_;
     bool saverMode_ = false;

@@ -25,10 +25,12 @@ QString MessageBoxTitle(const QString& title);
 /// Shows a real modal box with `text` as plain text and an OK button, above every other window,
 /// and returns when it is closed. `overWindowManager`: the box stands outside the window
 /// manager's reach and takes the keyboard focus itself, as it must over a running saver; `onTop`
-/// is then called with the box before it shows, to keep it above the saver. On Wayland such a box
-/// is a child window of the saver's cover, whose keys are the cover's: it is not modal there (Qt
-/// would hold every key of the cover back from it), and the caller hands it the keys.
+/// is then called with the box before it shows, to keep it above the saver. `onCover`: such a box
+/// is a child window of the saver's cover, whose keys are the cover's (see
+/// WindowSystem::DialogsLiveOnCover): it is not modal then (Qt would hold every key of the cover
+/// back from it), and the caller hands it the keys.
 void ShowMessageBox(const QString& text, int style, const QString& title, QWidget* parent,
-                    bool overWindowManager, const std::function<void(QWidget*)>& onTop = {});
+                    bool overWindowManager, bool onCover,
+                    const std::function<void(QWidget*)>& onTop = {});
 
 }  // namespace platform

@@ -4,10 +4,6 @@
 #include <QRegion>
 #include <QWindow>
 #include <cmath>
-#include <limits>
-
-#include "platform/x11/connection.h"
-#include "platform/x11/shape.h"
 
 namespace platform {
 
@@ -39,24 +35,6 @@ QImage AtRatio(const QImage& mask, qreal ratio) {
     return out;
 }
 
-// Without a window server of our own: Qt's own mask, in the window's logical pixels. An empty
-// region means "no mask" to Qt, so a mask without a single set pixel becomes a region beside the
-// window, which covers none of its pixels.
-bool ShapeByQt(QWindow* window, const QImage& mask) {
-    if (mask.isNull()) {
-        window->setMask(QRegion());
-        return true;
-    }
-    // Qt takes the region in logical pixels.
-    QImage bits = MonoLsb(AtRatio(mask, 1.0));
-    if (bits.isNull()) return false;
-    bits.setColorTable(MaskColours());
-    QRegion region(QBitmap::fromImage(bits));
-    if (region.isEmpty()) region = QRegion(-1, -1, 1, 1);
-    window->setMask(region);
-    return true;
-}
-
 }  // namespace
 
 QImage OpaqueMask(const QImage& picture) {
@@ -81,17 +59,24 @@ QImage OpaqueMask(const QImage& picture) {
     return anyClear ? mask : QImage();
 }
 
-bool SetWindowShape(QWindow* window, const QImage& mask) {
-    return SetWindowShape(window, mask, std::numeric_limits<std::uint32_t>::max());
-}
+QImage MaskAtRatio(const QImage& mask, qreal ratio) { return MonoLsb(AtRatio(mask, ratio)); }
 
-bool SetWindowShape(QWindow* window, const QImage& mask, std::uint32_t maxRequestUnits) {
-    if (!window || !window->handle()) return false;
-    if (!x11::Active()) return ShapeByQt(window, mask);
-    // The server shapes the native window, in device pixels.
-    const QImage native = MonoLsb(AtRatio(mask, window->devicePixelRatio()));
-    if (!mask.isNull() && native.isNull()) return false;
-    return x11::SetWindowShape(window, native, maxRequestUnits);
+// Qt's own mask, in the window's logical pixels. An empty
+// region means "no mask" to Qt, so a mask without a single set pixel becomes a region beside the
+// window, which covers none of its pixels.
+bool ShapeByQt(QWindow* window, const QImage& mask) {
+    if (mask.isNull()) {
+        window->setMask(QRegion());
+        return true;
+    }
+    // Qt takes the region in logical pixels.
+    QImage bits = MonoLsb(AtRatio(mask, 1.0));
+    if (bits.isNull()) return false;
+    bits.setColorTable(MaskColours());
+    QRegion region(QBitmap::fromImage(bits));
+    if (region.isEmpty()) region = QRegion(-1, -1, 1, 1);
+    window->setMask(region);
+    return true;
 }
 
 }  // namespace platform

@@ -1,9 +1,10 @@
-// Window shapes from 1-bit masks of a picture's opaque pixels. On X11 the mask goes to the server
-// as a bitmap (see platform/x11/bitmap.h), never as Qt's region of rectangles.
+// Window shapes from 1-bit masks of a picture's opaque pixels. A window gets its shape from the
+// window system (WindowSystem::SetWindowShape): on X11 the mask goes to the server as a bitmap,
+// never as Qt's region of rectangles; without a server of its own, it is Qt's mask.
 #pragma once
 
 #include <QImage>
-#include <cstdint>
+#include <QtGlobal>
 
 class QWindow;
 
@@ -14,19 +15,15 @@ namespace platform {
 /// it is null, has no alpha channel, or every pixel counts as opaque.
 QImage OpaqueMask(const QImage& picture);
 
-/// Gives `window` the shape of the set pixels of `mask` (as made by OpaqueMask); a null mask
-/// gives it its whole rectangle. The mask covers the window's logical size: in device pixels
-/// when its devicePixelRatio is the window's, else it is stretched to them (nearest neighbour). The
-/// shape decides both what is seen and where mouse input goes: over a pixel outside it, input goes
-/// to the window beneath. On X11 the mask goes to the server as a bitmap, in requests that each
-/// fit the server's limit, and Qt's own mask is never used; elsewhere it becomes the window's
-/// QWindow::mask. `window` must be created. Returns false when
-/// the shape could not be set (nothing is then changed, and an X error reply is taken here, not
-/// left to end the program).
-bool SetWindowShape(QWindow* window, const QImage& mask);
+/// `mask` (as made by OpaqueMask) for a window of `ratio` device pixels to a logical one, in
+/// Format_MonoLSB: as it is when made for that ratio (its own devicePixelRatio), else stretched
+/// from its logical size by nearest neighbour. Null for a null mask or one of another format.
+QImage MaskAtRatio(const QImage& mask, qreal ratio);
 
-/// SetWindowShape with requests no longer than `maxRequestUnits` (4-byte units) either, when the
-/// server's own limit is longer: lets a test see the bitmap go in many pieces.
-bool SetWindowShape(QWindow* window, const QImage& mask, std::uint32_t maxRequestUnits);
+/// Gives the created `window` the shape of the set pixels of `mask` through Qt's own
+/// QWindow::mask, in the window's logical pixels; a null mask gives it its whole rectangle. For a
+/// window system without shapes of its own (see WindowSystem::SetWindowShape). False, with
+/// nothing changed, for a mask of another format.
+bool ShapeByQt(QWindow* window, const QImage& mask);
 
 }  // namespace platform

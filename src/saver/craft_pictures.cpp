@@ -22,7 +22,10 @@ QImage Picture(const QString& resource) {
 
 }  // namespace
 
-CraftPictures::CraftPictures() : server_(platform::MakeServerPictures()) { LoadBuiltInPictures(); }
+CraftPictures::CraftPictures(platform::WindowSystem& windows)
+    : server_(windows.MakeServerPictures()) {
+    LoadBuiltInPictures();
+}
 
 CraftPictures::~CraftPictures() = default;
 

@@ -13,14 +13,16 @@
 
 namespace platform {
 class ServerPictures;
-}
+class WindowSystem;
+}  // namespace platform
 
 namespace saver {
 
 class CraftPictures {
   public:
-    /// Loads the built-in pictures; no sprite is made before MakeSprites.
-    CraftPictures();
+    /// Loads the built-in pictures; no sprite is made before MakeSprites. The sprites are kept in
+    /// the server of `windows` where it can hold them.
+    explicit CraftPictures(platform::WindowSystem& windows);
     ~CraftPictures();
     CraftPictures(const CraftPictures&) = delete;
     CraftPictures& operator=(const CraftPictures&) = delete;

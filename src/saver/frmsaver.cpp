@@ -41,15 +41,16 @@ int CraftSideFor(double scale) {
 
 frmSaver::frmSaver(settings::Settings& settings, race::RandomSource& random,
                    platform::Desktop& desktop)
-    : surface(std::make_unique<SaverSurface>(QGuiApplication::primaryScreen())),
+    : surface(std::make_unique<SaverSurface>(QGuiApplication::primaryScreen(), desktop.Windows())),
       race(
           random, settings.Scale, [this](std::string_view text) { return TextWidth(text); },
           ShoutBoxDesign().width()),
-      holder(*surface, desktop),
+      pictures(desktop.Windows()),
+      holder(*surface, desktop, desktop.Windows()),
       settings_(settings),
       desktop_(desktop),
       metrics_(QGuiApplication::font()),
-      pace_(platform::MakeServerPace()) {
+      pace_(desktop.Windows().MakeServerPace()) {
     BuildControls();
     ShowAboutBox = [] {};
     ShowUnlockPrompt = [] {};
@@ -89,10 +90,10 @@ void frmSaver::BuildControls() {
     surface->onCursorSeen = [this](QPoint at) { CursorSeenAt(at); };
     surface->onCloseRequest = [this] { return CloseFromOutside(); };
     for (PictureWindow*& image : Image2) {
-        image = new PictureWindow(surface.get());
+        image = new PictureWindow(surface.get(), desktop_.Windows());
         image->onCursorSeen = surface->onCursorSeen;
     }
-    Picture1 = new ShoutWindow(surface.get());
+    Picture1 = new ShoutWindow(surface.get(), desktop_.Windows());
     Picture1->onCursorSeen = surface->onCursorSeen;
     Picture1->setGeometry(ShoutBoxDesign());
     Picture1->setVisible(true);

@@ -33,9 +33,9 @@ namespace saver {
 
 class frmSaver : public QObject {
   public:
-    /// The window of a saver run. `settings`, `random` and `desktop` must outlive it. The window
-    /// is made on the primary screen; the screen holder covers the others. Its timers run from
-    /// here on.
+    /// The window of a saver run. `settings`, `random` and `desktop` must outlive it; the window
+    /// is on the desktop's window system. The window is made on the primary screen; the screen
+    /// holder covers the others. Its timers run from here on.
     frmSaver(settings::Settings& settings, race::RandomSource& random, platform::Desktop& desktop);
     ~frmSaver() override;
 

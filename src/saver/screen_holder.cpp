@@ -22,10 +22,11 @@ void MakeTopmost(platform::Desktop& desktop, QWindow* window) {
 }
 }  // namespace
 
-ScreenHolder::ScreenHolder(SaverSurface& surface, platform::Desktop& desktop)
-    : surface_(surface), desktop_(desktop) {
+ScreenHolder::ScreenHolder(SaverSurface& surface, platform::Desktop& desktop,
+                           platform::WindowSystem& windows)
+    : surface_(surface), desktop_(desktop), windows_(windows) {
     TakeInput = [this] {
-        if (!grab_) grab_ = platform::GrabInput([this] { return InputWindow(); });
+        if (!grab_) grab_ = windows_.GrabInput([this] { return InputWindow(); });
         return grab_ != nullptr;
     };
     grabRetry_.setSingleShot(true);
@@ -41,7 +42,7 @@ ScreenHolder::~ScreenHolder() {
 void ScreenHolder::HoldScreens(bool locked) {
     // Where the window system locks the session itself, a locked run takes that lock first: the
     // covers are its surfaces.
-    if (locked) sessionLock_ = platform::LockSession();
+    if (locked) sessionLock_ = windows_.LockSession();
     MakeTopmost(desktop_, &surface_);
     // Every run takes the keyboard and the pointer, as screen savers do: keys and clicks then
     // reach only the saver and its own windows. The grab can only be had once the window is on
@@ -66,7 +67,7 @@ void ScreenHolder::HoldScreens(bool locked) {
     // Where the window system draws no ordinary window over the saver, ours go onto it.
     desktop_.SetShowObserver([this](QWindow* w) {
         // Covers, new ones included, stand on their own.
-        if (!dynamic_cast<SaverSurface*>(w)) platform::HoldOver(&surface_, w);
+        if (!dynamic_cast<SaverSurface*>(w)) windows_.HoldOver(&surface_, w);
     });
     WatchTheDesktop();
 }
@@ -100,16 +101,16 @@ void ScreenHolder::ShowFullScreen(SaverSurface& window) {
     // The window server paints the background; the program never does.
     window.setGeometry(window.screen()->geometry());
     window.create();
-    platform::PaintBlackByServer(&window);
+    windows_.PaintBlackByServer(&window);
     window.showFullScreen();
     // Each native window is guarded anew: one made again is another window.
-    guards_[&window] = platform::GuardWindow(&window);
-    roles_[&window] = platform::CoverScreen(&window, sessionLock_.get());
+    guards_[&window] = windows_.GuardWindow(&window);
+    roles_[&window] = sessionLock_ ? sessionLock_->Cover(&window) : windows_.CoverScreen(&window);
     shownOn_[&window] = window.screen();
-    // On Wayland a window without its cover shows nothing: never an invisible saver. While no
+    // Where a window without its cover shows nothing (Wayland): never an invisible saver. While no
     // monitor is connected nothing shows anyway, and the cover comes with the next monitor.
-    if (!roles_[&window] && platform::OnWayland() && platform::ScreenIsConnected(window.screen()) &&
-        onUncoverable) {
+    if (!roles_[&window] && windows_.CoversNeedTheirRole() &&
+        windows_.ScreenIsConnected(window.screen()) && onUncoverable) {
         QTimer::singleShot(0, this, [this] { onUncoverable(); });
     }
 }
@@ -118,7 +119,7 @@ void ScreenHolder::ShowFullScreen(SaverSurface& window) {
 void ScreenHolder::CoverOtherScreens() {
     for (QScreen* screen : QGuiApplication::screens()) {
         if (screen == surface_.screen()) continue;
-        auto cover = std::make_unique<SaverSurface>(screen);
+        auto cover = std::make_unique<SaverSurface>(screen, windows_);
         cover->onKeyDown = surface_.onKeyDown;
         cover->onKeyEvent = surface_.onKeyEvent;
         cover->onMouseDown = surface_.onMouseDown;
@@ -165,7 +166,7 @@ void ScreenHolder::WatchTheDesktop() {
         grabbed_ = false;
         HoldSoon();
     };
-    watch_ = platform::WatchTopLevelWindows(std::move(handlers));
+    watch_ = windows_.WatchTopLevelWindows(std::move(handlers));
     // A screen that is added, goes, or changes its size is covered again at once.
     auto watchScreen = [this](QScreen* screen) {
         connect(screen, &QScreen::geometryChanged, this, [this] { HoldSoon(); });
@@ -228,9 +229,9 @@ void ScreenHolder::FitToScreens() {
 // that was moved or resized is put back over its whole screen.
 void ScreenHolder::Restore(SaverSurface& window) {
     const WId id = window.winId();
-    // On Wayland a cover is a surface of one monitor's: a window that Qt moved to another screen
+    // Where a cover is a role of one monitor's (Wayland), a window that Qt moved to another screen
     // (its monitor unplugged or turned off, or the first monitor come back) is covered anew.
-    const bool movedOff = platform::OnWayland() && shownOn_[&window] != window.screen();
+    const bool movedOff = windows_.CoversNeedTheirRole() && shownOn_[&window] != window.screen();
     if (Take(destroyed_, id) || movedOff) {
         Take(unmapped_, id);
         // Its role goes before its surface.
@@ -247,8 +248,8 @@ void ScreenHolder::Restore(SaverSurface& window) {
         return;
     }
     // The grab is on the desktop's own window: none of this took it away.
-    if (Take(reparented_, id)) platform::PutBackOnDesktop(&window);
-    if (Take(unmapped_, id)) platform::MapAgain(&window);
+    if (Take(reparented_, id)) windows_.PutBackOnDesktop(&window);
+    if (Take(unmapped_, id)) windows_.MapAgain(&window);
     // A cover takes its size from the compositor, which says it when the monitor's mode or
     // scale changes: a size set here first would be committed before the compositor asked.
     if (!roles_[&window] && window.geometry() != window.screen()->geometry()) {
@@ -274,13 +275,13 @@ void ScreenHolder::HoldOurWindowsOnTop() {
             w->setVisible(true);
             id = w->winId();
         }
-        if (Take(reparented_, id)) platform::PutBackOnDesktop(w);
-        if (Take(unmapped_, id)) platform::MapAgain(w);
-        if (w->position() != place) platform::MoveWindow(w, place);
+        if (Take(reparented_, id)) windows_.PutBackOnDesktop(w);
+        if (Take(unmapped_, id)) windows_.MapAgain(w);
+        if (w->position() != place) windows_.MoveWindow(w, place);
         places[id] = place;
         auto guard = guards_of_top_.find(id);
         guards[id] =
-            guard != guards_of_top_.end() ? std::move(guard->second) : platform::GuardWindow(w);
+            guard != guards_of_top_.end() ? std::move(guard->second) : windows_.GuardWindow(w);
     }
     // Windows that closed are forgotten.
     places_ = std::move(places);
@@ -316,9 +317,9 @@ std::vector<WId> ScreenHolder::OurStack() const {
 // nothing flickers. Where the window system offers no such call, each is raised in turn.
 void ScreenHolder::RaiseOurWindows() {
     const std::vector<WId> ids = OurStack();
-    if (ids.empty() || platform::KeepAboveAll(ids)) return;
+    if (ids.empty() || windows_.KeepAboveAll(ids)) return;
     for (QWindow* w : desktop_.StackingOrder()) {
-        if (!dynamic_cast<SaverSurface*>(w)) platform::HoldOver(&surface_, w);
+        if (!dynamic_cast<SaverSurface*>(w)) windows_.HoldOver(&surface_, w);
         w->raise();
     }
 }
@@ -330,7 +331,7 @@ void ScreenHolder::OtherWindowChanged(WId window, bool mapped, WId below) {
     const std::vector<WId> ids = OurStack();
     if (ids.empty() || std::find(ids.begin(), ids.end(), window) != ids.end()) return;
     if (mapped || std::find(ids.begin(), ids.end(), below) != ids.end()) {
-        platform::StackOnTop(ids);
+        windows_.StackOnTop(ids);
     }
 }
 
@@ -365,15 +366,15 @@ void ScreenHolder::ShowInWindow() {
     area.moveCenter(screen.center());
     surface_.setGeometry(area);
     surface_.create();
-    platform::PaintBlackByServer(&surface_);
+    windows_.PaintBlackByServer(&surface_);
     surface_.show();
 }
 
 // ---- A host's window ----------------------------------------------------------------------------
 
 bool ScreenHolder::HoldHost(WId host, std::string& why) {
-    if (host == 0) host = platform::RootWindow();
-    platform::ForeignWindow foreign = platform::WatchForeignWindow(
+    if (host == 0) host = windows_.RootWindow();
+    platform::ForeignWindow foreign = windows_.WatchForeignWindow(
         host, [this](int width, int height) { HostResized(width, height); },
         [this] {
             if (onHostGone) onHostGone();
@@ -388,7 +389,7 @@ bool ScreenHolder::HoldHost(WId host, std::string& why) {
     HostResized(foreign.size.width(), foreign.size.height());
     // The window server paints the background; the program never does.
     surface_.create();
-    platform::PaintBlackByServer(&surface_);
+    windows_.PaintBlackByServer(&surface_);
     surface_.show();
     return true;
 }

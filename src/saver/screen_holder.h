@@ -20,16 +20,20 @@
 
 namespace platform {
 class Desktop;
+class SessionLock;
 class Watch;
+class WindowSystem;
 }  // namespace platform
 
 namespace saver {
 
 class ScreenHolder : public QObject {
   public:
-    /// Holds the screen for `surface`, the saver's own window, which must outlive the holder, as
-    /// must `desktop`. Nothing is shown or taken before HoldScreens or HoldHost.
-    ScreenHolder(SaverSurface& surface, platform::Desktop& desktop);
+    /// Holds the screen for `surface`, the saver's own window, on `windows`, the window system;
+    /// all three must outlive the holder, as must `desktop`. Nothing is shown or taken before
+    /// HoldScreens or HoldHost.
+    ScreenHolder(SaverSurface& surface, platform::Desktop& desktop,
+                 platform::WindowSystem& windows);
     ~ScreenHolder() override;
     ScreenHolder(const ScreenHolder&) = delete;
     ScreenHolder& operator=(const ScreenHolder&) = delete;
@@ -113,6 +117,7 @@ class ScreenHolder : public QObject {
 
     SaverSurface& surface_;
     platform::Desktop& desktop_;
+    platform::WindowSystem& windows_;
     std::vector<std::unique_ptr<SaverSurface>> covers_;
     bool wantGrab_ = false;
     bool grabbed_ = false;
@@ -122,8 +127,8 @@ class ScreenHolder : public QObject {
     bool holdPending_ = false;
     /// Our windows that someone hid, destroyed or took out of the desktop's own window.
     std::vector<WId> unmapped_, destroyed_, reparented_;
-    std::unique_ptr<platform::Watch> sessionLock_;  ///< a locked run's lock of the session
-    std::unique_ptr<platform::Watch> grab_;         ///< the keyboard and the pointer, while held
+    std::unique_ptr<platform::SessionLock> sessionLock_;  ///< a locked run's lock of the session
+    std::unique_ptr<platform::Watch> grab_;  ///< the keyboard and the pointer, while held
     std::unique_ptr<platform::Watch> watch_;
     /// The guard of each of our full-screen windows against changes in place.
     std::map<const SaverSurface*, std::unique_ptr<platform::Watch>> guards_;

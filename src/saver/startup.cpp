@@ -225,15 +225,16 @@ namespace {
 
 // Everything of a run with the application, which has ended when this returns: the settings
 // written, the lock file gone, the input given back.
-int RunApplication(QApplication& app, const CommandLine& line, char** argv) {
+int RunApplication(QApplication& app, platform::WindowSystem& windows, const CommandLine& line,
+                   char** argv) {
     std::string why;
     // An 8-bit screen crashes Qt's painting of a text box: a protected run must never start there,
     // nor any other, before anything is read, taken or shown.
-    if (!platform::CanPaintScreens(why)) {
+    if (!windows.CanPaintScreens(why)) {
         std::fprintf(stderr, "corvanta: %s\n", why.c_str());
         return 1;
     }
-    platform::Desktop desktop;
+    platform::Desktop desktop(windows);
     // SIGTERM (how a screen-saver host stops its module), SIGINT and SIGHUP end the event loop
     // with status 0, so the usual ending runs: the cursor is restored and the lock released. One
     // that came before this, even before the application existed, is delivered now.
@@ -251,23 +252,12 @@ int RunApplication(QApplication& app, const CommandLine& line, char** argv) {
         case Outcome::Setup:
             return RunSetup(app, settings, desktop);
         case Outcome::Saver: {
-            if (settings.PWProtected != 0 && platform::OnWayland() &&
-                !platform::GrabHoldsAllInput()) {
-                std::fputs(
-                    "corvanta: this Wayland compositor offers neither the session lock nor an "
-                    "input inhibitor, so other programs and its own key bindings would still get "
-                    "the keys, and a password-protected run would be no lock; not starting.\n",
-                    stderr);
-                return 1;
-            }
-            if (settings.PWProtected != 0 && !platform::OnWayland() &&
-                platform::InWaylandSession()) {
-                std::fputs(
-                    "corvanta: this is a Wayland session (its X server is Xwayland), where an X11 "
-                    "grab holds no Wayland program, so a password-protected run would be no lock; "
-                    "not starting.\n",
-                    stderr);
-                return 1;
+            // A protected run that cannot keep the input from every other program is no lock.
+            if (settings.PWProtected != 0) {
+                if (const std::string noLock = windows.WhyNoLock(); !noLock.empty()) {
+                    std::fprintf(stderr, "corvanta: %s\n", noLock.c_str());
+                    return 1;
+                }
             }
             int status = 0;
             {
@@ -323,7 +313,8 @@ int Main(int argc, char** argv) {
     } else if (line.mode == CommandLine::Mode::Host) {
         use = platform::WindowUse::ForeignWindow;
     }
-    if (!platform::ChooseWindowSystem(use, why)) {
+    const std::unique_ptr<platform::WindowSystem> windows = platform::ChooseWindowSystem(use, why);
+    if (!windows) {
         std::fprintf(stderr, "corvanta: %s\n", why.c_str());
         return 1;
     }
@@ -333,8 +324,8 @@ int Main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("corvanta"));
-    const int status = RunApplication(app, line, argv);
-    platform::EndBeforeTeardown(status);
+    const int status = RunApplication(app, *windows, line, argv);
+    windows->EndBeforeTeardown(status);
     return status;
 }
 

@@ -41,7 +41,7 @@ Sprite MakeSprite(const QImage& picture, int side, double ratio) {
     return s;
 }
 
-SaverSurface::SaverSurface(QScreen* screen) {
+SaverSurface::SaverSurface(QScreen* screen, platform::WindowSystem& windows) : windows_(windows) {
     setScreen(screen);
     setFlags(Qt::Window | Qt::FramelessWindowHint);
     setGeometry(screen->geometry());
@@ -87,14 +87,15 @@ void SaverSurface::exposeEvent(QExposeEvent*) {
     if (!isExposed()) return;
     if (handle() && winId() != quietId_) {
         quietId_ = winId();
-        platform::StopExposeEvents(this);
+        windows_.StopExposeEvents(this);
     }
     if (exposed_) return;
     exposed_ = true;
     if (onExposed) onExposed();
 }
 
-PictureWindow::PictureWindow(QWindow* parent) : QRasterWindow(parent) {
+PictureWindow::PictureWindow(QWindow* parent, platform::WindowSystem& windows)
+    : QRasterWindow(parent), windows_(windows) {
     setFlag(Qt::WindowDoesNotAcceptFocus);
 }
 
@@ -115,17 +116,17 @@ void PictureWindow::SetSprite(const Sprite* sprite) {
 void PictureWindow::ShowSprite() {
     if (!handle() || !sprite_ || sprite_->image.isNull()) return;
     if (CanShowByServer()) {
-        platform::ShowServerPicture(this, sprite_->server);
+        windows_.ShowServerPicture(this, sprite_->server);
         // Asked of each native window once: one made anew asks for every event again.
         if (quietId_ != winId()) {
-            platform::QuietChildWindow(this, true);
+            windows_.QuietChildWindow(this, true);
             quietId_ = winId();
         }
         shownByServer_ = true;
         return;
     }
-    if (shownByServer_) platform::ShowServerPicture(this, {});
-    if (quietId_ == winId()) platform::QuietChildWindow(this, false);
+    if (shownByServer_) windows_.ShowServerPicture(this, {});
+    if (quietId_ == winId()) windows_.QuietChildWindow(this, false);
     quietId_ = 0;
     shownByServer_ = false;
     ApplyShape();
@@ -136,7 +137,7 @@ bool PictureWindow::CanShowByServer() {
     if (!sprite_->server) return false;
     if (checkedId_ != winId()) {
         checkedId_ = winId();
-        serverCanShow_ = platform::ShowsServerPictures(this);
+        serverCanShow_ = windows_.ShowsServerPictures(this);
     }
     // The server's copy is in device pixels; a sprite made in logical pixels (too large for its
     // screen's density) is stretched by painting instead.
@@ -148,17 +149,17 @@ void PictureWindow::MoveTo(QPoint at) {
         // Not made yet: the window is made where Qt has it.
         setPosition(at);
     } else if (at != place_) {
-        platform::MoveWindow(this, at);
+        windows_.MoveWindow(this, at);
     }
     place_ = at;
 }
 
 void PictureWindow::ApplyShape() {
     if (!handle() || !sprite_ || sprite_->image.isNull()) return;
-    if (platform::SetWindowShape(this, sprite_->mask)) return;
+    if (windows_.SetWindowShape(this, sprite_->mask)) return;
     // The picture still shows, as a square rather than in an earlier picture's shape; say so once
     // rather than at every change of sail.
-    platform::SetWindowShape(this, QImage());
+    windows_.SetWindowShape(this, QImage());
     static bool told = false;
     if (!told) {
         std::fputs("corvanta: cannot shape a craft picture; it shows as a square.\n", stderr);
@@ -197,8 +198,8 @@ bool PictureWindow::event(QEvent* event) {
     return handled;
 }
 
-ShoutWindow::ShoutWindow(QWindow* parent)
-    : QRasterWindow(parent), colour_(Qt::white), font_(QGuiApplication::font()) {
+ShoutWindow::ShoutWindow(QWindow* parent, platform::WindowSystem& windows)
+    : QRasterWindow(parent), windows_(windows), colour_(Qt::white), font_(QGuiApplication::font()) {
     setFlag(Qt::WindowDoesNotAcceptFocus);
 }
 
@@ -226,7 +227,7 @@ void ShoutWindow::ShowText(const QString& text, int left, int top, int width, in
     if (!isVisible()) {
         setGeometry(place_);
         shown_ = place_;
-        platform::SetVisibleRect(this, QRect(QPoint(0, 0), place_.size()));
+        windows_.SetVisibleRect(this, QRect(QPoint(0, 0), place_.size()));
         show();
         update();
         return;
@@ -239,7 +240,7 @@ void ShoutWindow::ShowText(const QString& text, int left, int top, int width, in
         // Out of sight nothing is drawn and the box keeps its size; a box that was in sight is
         // moved away once.
         if (shown_.intersects(sight)) {
-            platform::MoveWindow(this, place_.topLeft());
+            windows_.MoveWindow(this, place_.topLeft());
             shown_.moveTopLeft(place_.topLeft());
         }
         return;
@@ -251,10 +252,10 @@ void ShoutWindow::ShowText(const QString& text, int left, int top, int width, in
     if (wanted.size() != shown_.size()) {
         setGeometry(wanted);
     } else if (wanted.topLeft() != shown_.topLeft()) {
-        platform::MoveWindow(this, wanted.topLeft());
+        windows_.MoveWindow(this, wanted.topLeft());
     }
     shown_ = wanted;
-    platform::SetVisibleRect(this, QRect(QPoint(0, 0), place_.size()));
+    windows_.SetVisibleRect(this, QRect(QPoint(0, 0), place_.size()));
     update();
 }
 

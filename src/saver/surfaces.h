@@ -40,11 +40,11 @@ inline constexpr int kMaxSpriteDeviceSide = 2048;
 /// becomes a block of device pixels of one colour: with a whole ratio n, n x n of them.
 Sprite MakeSprite(const QImage& picture, int side, double ratio = 1.0);
 
-/// A borderless black window covering `screen`. Forwards keys, clicks (the wheel counts as a
-/// button) and mouse movement.
+/// A borderless black window covering `screen`, on `windows` (which must outlive it). Forwards
+/// keys, clicks (the wheel counts as a button) and mouse movement.
 class SaverSurface : public QWindow {
   public:
-    explicit SaverSurface(QScreen* screen);
+    SaverSurface(QScreen* screen, platform::WindowSystem& windows);
 
     std::function<void()> onKeyDown;
     /// Offered every key press and release first; returns true when it took the key, which then
@@ -70,6 +70,7 @@ class SaverSurface : public QWindow {
     void exposeEvent(QExposeEvent* event) override;
 
   private:
+    platform::WindowSystem& windows_;
     bool exposed_ = false;
     WId quietId_ = 0;  ///< the native window last told to send no more Expose events
 };
@@ -80,14 +81,15 @@ class SaverSurface : public QWindow {
 /// window's background and shape, and the program paints nothing; any other one is painted.
 class PictureWindow : public QRasterWindow {
   public:
-    explicit PictureWindow(QWindow* parent);
+    /// On `windows`, which must outlive it.
+    PictureWindow(QWindow* parent, platform::WindowSystem& windows);
     /// Shows `sprite` (which must outlive its use here); changes the window only when it
     /// changes. A window not yet created takes it when it is.
     void SetSprite(const Sprite* sprite);
     /// True while the X server shows the sprite from its own copy.
     bool ShownByServer() const { return shownByServer_; }
     /// Puts the window's top left corner at `at` in its parent. A created window is moved by the
-    /// window system alone (platform::MoveWindow), so Qt's position() follows only once the
+    /// window system alone (WindowSystem::MoveWindow), so Qt's position() follows only once the
     /// server has told it, and never while the server shows the sprite; Place() is where it was
     /// put.
     void MoveTo(QPoint at);
@@ -106,6 +108,7 @@ class PictureWindow : public QRasterWindow {
     bool CanShowByServer();
     void ApplyShape();
 
+    platform::WindowSystem& windows_;
     const Sprite* sprite_ = nullptr;
     QPoint place_;
     QSize side_;  ///< the size last given to the window, in logical pixels
@@ -118,7 +121,8 @@ class PictureWindow : public QRasterWindow {
 /// The shout box: a line of text in one of the 16 standard colours on black.
 class ShoutWindow : public QRasterWindow {
   public:
-    explicit ShoutWindow(QWindow* parent);
+    /// On `windows`, which must outlive it.
+    ShoutWindow(QWindow* parent, platform::WindowSystem& windows);
     /// Clears the box, moves it and draws `text` in palette colour `colour` (0 to 15). Most
     /// shouts land outside the parent's area: the box then only moves out of sight, keeping its
     /// size and its buffer, and is drawn again when a shout next lands where it can be seen. The
@@ -141,6 +145,7 @@ class ShoutWindow : public QRasterWindow {
     void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
+    platform::WindowSystem& windows_;
     QString text_;
     QColor colour_;
     QFont font_;

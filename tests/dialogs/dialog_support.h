@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/qt_window_system.h"
 #include "settings/password.h"
 
 namespace dialog_test {
@@ -50,7 +51,9 @@ class BoxRecorder {
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
-    platform::Desktop desktop;
+    platform::QtWindowSystem windows;
+
+    platform::Desktop desktop{windows};
     std::vector<Box> boxes;
 };
 

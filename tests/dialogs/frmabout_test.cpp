@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "platform/desktop.h"
+#include "platform/qt_window_system.h"
 #include "platform/twips.h"
 
 namespace {
@@ -27,7 +28,9 @@ class AboutBox : public ::testing::Test {
     }
     int LogoTopPx() const { return box.Image1->y(); }
 
-    platform::Desktop desktop;
+    platform::QtWindowSystem windows;
+
+    platform::Desktop desktop{windows};
     frmAbout box{desktop};
     QSignalSpy closed{&box, &QDialog::finished};
 };
@@ -99,7 +102,8 @@ TEST_F(AboutBox, ClickOnALabelOrTheLogoDoesNotCloseButOnTheBackgroundDoes) {
 }
 
 TEST(AboutBoxModal, ExecReturnsWhenTheBoxClosesItself) {
-    platform::Desktop desktop;
+    platform::QtWindowSystem windows;
+    platform::Desktop desktop{windows};
     frmAbout box(desktop);
     box.Timer1->stop();
     // Drive all 81 ticks from inside the modal wait, as the real timer would.

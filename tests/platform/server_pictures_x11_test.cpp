@@ -18,9 +18,12 @@
 #include "platform/window_system.h"
 #include "platform/x11/pace.h"
 #include "platform/x11/server_pictures.h"
+#include "platform/x11/x11_window_system.h"
 #include "x11_test_support.h"
 
 namespace {
+
+platform::x11::X11WindowSystem windows;
 
 using x11test::BoundingShape;
 using x11test::Connection;
@@ -91,8 +94,8 @@ TEST_F(X11ServerPictures, AWindowShowsThePictureAndItsShapeWithoutBeingPainted) 
     window.setGeometry(40, 40, size.width(), size.height());
     window.setFlag(Qt::BypassWindowManagerHint);
     window.create();
-    ASSERT_TRUE(platform::ShowsServerPictures(&window));
-    platform::ShowServerPicture(&window, picture);
+    ASSERT_TRUE(windows.ShowsServerPictures(&window));
+    windows.ShowServerPicture(&window, picture);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     // Inside the shape the server shows the picture, pixel for pixel.

@@ -5,9 +5,12 @@
 #include <QRegion>
 #include <QWindow>
 
+#include "platform/qt_window_system.h"
 #include "platform/shape.h"
 
 namespace {
+
+platform::QtWindowSystem windows;
 
 // A 4 x 4 mask with pixels (0,0), (1,0) and (3,3) set.
 QImage SmallMask() {
@@ -23,14 +26,13 @@ TEST(WindowShapeOffX11, BecomesTheWindowsMask) {
     QWindow window;
     window.resize(4, 4);
     window.create();
-    ASSERT_TRUE(platform::SetWindowShape(&window, SmallMask()));
+    ASSERT_TRUE(windows.SetWindowShape(&window, SmallMask()));
     EXPECT_EQ(window.mask(), QRegion(0, 0, 2, 1) + QRegion(3, 3, 1, 1));
     // The same pixels from a mask laid out most significant bit first.
-    ASSERT_TRUE(
-        platform::SetWindowShape(&window, SmallMask().convertToFormat(QImage::Format_Mono)));
+    ASSERT_TRUE(windows.SetWindowShape(&window, SmallMask().convertToFormat(QImage::Format_Mono)));
     EXPECT_EQ(window.mask(), QRegion(0, 0, 2, 1) + QRegion(3, 3, 1, 1));
     // No mask: the whole window again.
-    ASSERT_TRUE(platform::SetWindowShape(&window, QImage()));
+    ASSERT_TRUE(windows.SetWindowShape(&window, QImage()));
     EXPECT_TRUE(window.mask().isEmpty());
 }
 
@@ -40,7 +42,7 @@ TEST(WindowShapeOffX11, MaskWithoutASetPixelLeavesNoPixelInside) {
     window.create();
     QImage clear(4, 4, QImage::Format_MonoLSB);
     clear.fill(0);
-    ASSERT_TRUE(platform::SetWindowShape(&window, clear));
+    ASSERT_TRUE(windows.SetWindowShape(&window, clear));
     // Qt reads an empty mask as no mask at all; the shape must still hold none of the window.
     EXPECT_FALSE(window.mask().isEmpty());
     EXPECT_TRUE(window.mask().intersected(QRect(0, 0, 4, 4)).isEmpty());
@@ -48,14 +50,14 @@ TEST(WindowShapeOffX11, MaskWithoutASetPixelLeavesNoPixelInside) {
 
 TEST(WindowShapeOffX11, RefusesWhatItCannotShape) {
     QWindow uncreated;
-    EXPECT_FALSE(platform::SetWindowShape(&uncreated, SmallMask()));
-    EXPECT_FALSE(platform::SetWindowShape(nullptr, SmallMask()));
+    EXPECT_FALSE(windows.SetWindowShape(&uncreated, SmallMask()));
+    EXPECT_FALSE(windows.SetWindowShape(nullptr, SmallMask()));
     QWindow window;
     window.resize(4, 4);
     window.create();
     QImage colour(4, 4, QImage::Format_ARGB32);
     colour.fill(0);
-    EXPECT_FALSE(platform::SetWindowShape(&window, colour));
+    EXPECT_FALSE(windows.SetWindowShape(&window, colour));
 }
 
 }  // namespace

@@ -15,9 +15,12 @@
 
 #include "platform/shape.h"
 #include "platform/window_system.h"
+#include "platform/x11/x11_window_system.h"
 #include "x11_test_support.h"
 
 namespace {
+
+platform::x11::X11WindowSystem windows;
 
 using x11test::BoundingShape;
 using x11test::Connection;
@@ -59,10 +62,10 @@ TEST_F(X11Shape, MaskSentInManyPiecesBecomesExactlyThatShape) {
     window.create();
     const QImage mask = IrregularMask(size);
     // 64 units leave room for five rows of 40 bytes: 41 requests.
-    ASSERT_TRUE(platform::SetWindowShape(&window, mask, 64));
+    ASSERT_TRUE(windows.SetWindowShape(&window, mask, 64));
     EXPECT_EQ(Rasterise(BoundingShape(window), size), mask);
     // The whole rectangle again.
-    ASSERT_TRUE(platform::SetWindowShape(&window, QImage()));
+    ASSERT_TRUE(windows.SetWindowShape(&window, QImage()));
     EXPECT_TRUE(BoundingShape(window).empty());
 }
 
@@ -76,7 +79,7 @@ TEST_F(X11Shape, CheckerboardIconOfTheLargestCraftGetsItsShape) {
     QWindow window;
     window.resize(kSide, kSide);
     window.create();
-    ASSERT_TRUE(platform::SetWindowShape(&window, platform::OpaqueMask(picture)));
+    ASSERT_TRUE(windows.SetWindowShape(&window, platform::OpaqueMask(picture)));
     const std::vector<xcb_rectangle_t> shape = BoundingShape(window);
     // Every opaque pixel is a rectangle of its own, and no other pixel is in the shape.
     ASSERT_EQ(shape.size(), static_cast<std::size_t>(kSide) * kSide / 2);
@@ -92,14 +95,14 @@ TEST_F(X11Shape, ErrorReplyIsTakenAndTheConnectionStaysWhole) {
     const xcb_window_t missing = xcb_generate_id(c);
     std::unique_ptr<QWindow> foreign(QWindow::fromWinId(missing));
     ASSERT_TRUE(foreign);
-    EXPECT_FALSE(platform::SetWindowShape(foreign.get(), IrregularMask(QSize(16, 16))));
-    EXPECT_FALSE(platform::SetWindowShape(foreign.get(), QImage()));
+    EXPECT_FALSE(windows.SetWindowShape(foreign.get(), IrregularMask(QSize(16, 16))));
+    EXPECT_FALSE(windows.SetWindowShape(foreign.get(), QImage()));
     EXPECT_EQ(xcb_connection_has_error(c), 0);
     // The connection still serves a window that exists.
     QWindow window;
     window.resize(16, 16);
     window.create();
-    EXPECT_TRUE(platform::SetWindowShape(&window, IrregularMask(QSize(16, 16))));
+    EXPECT_TRUE(windows.SetWindowShape(&window, IrregularMask(QSize(16, 16))));
 }
 
 }  // namespace
@@ -112,7 +115,7 @@ TEST_F(X11Shape, AMovedChildWindowIsWhereItWasPutAndQtFollows) {
     child.setGeometry(5, 5, 20, 20);
     child.show();
     for (const QPoint at : {QPoint(37, 60), QPoint(-12, 150), QPoint(0, -31000)}) {
-        platform::MoveWindow(&child, at);
+        windows.MoveWindow(&child, at);
         xcb_connection_t* c = Connection();
         std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
             xcb_get_geometry_reply(c, xcb_get_geometry(c, static_cast<xcb_window_t>(child.winId())),
@@ -141,6 +144,6 @@ TEST_F(X11Shape, AWindowToldToStopExposeEventsKeepsEveryOtherEvent) {
     };
     const std::uint32_t before = mask();
     ASSERT_NE(before & XCB_EVENT_MASK_EXPOSURE, 0u);
-    platform::StopExposeEvents(&window);
+    windows.StopExposeEvents(&window);
     EXPECT_EQ(mask(), before & ~std::uint32_t{XCB_EVENT_MASK_EXPOSURE});
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/qt_window_system.h"
 #include "platform/twips.h"
 
 namespace {
@@ -20,7 +21,8 @@ struct Recorded {
 
 TEST(MessageBoxes, GoThroughTheSeamWithTheApplicationTitleWhenUntitled) {
     std::vector<Recorded> boxes;
-    platform::Desktop desktop;
+    platform::QtWindowSystem windows;
+    platform::Desktop desktop{windows};
     desktop.SetMessageBoxHook([&](const QString& text, const QString& title, int style) {
         boxes.push_back({text, title, style});
     });
@@ -47,7 +49,8 @@ TEST(Twips, FifteenToThePixelAt96Dpi) {
 constexpr unsigned kKeepPlace = platform::SWP_NOMOVE | platform::SWP_NOSIZE;
 
 TEST(Topmost, WindowsStayOnTopWithoutMovingOrResizing) {
-    platform::Desktop desktop;
+    platform::QtWindowSystem windows;
+    platform::Desktop desktop{windows};
     QWidget w;
     w.setGeometry(10, 20, 100, 50);
     EXPECT_TRUE(desktop.SetWindowPos(&w, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace));
@@ -58,7 +61,8 @@ TEST(Topmost, WindowsStayOnTopWithoutMovingOrResizing) {
 }
 
 TEST(Topmost, LaterWindowsGoAboveEarlierOnesAndDialogsAboveTheSaver) {
-    platform::Desktop desktop;
+    platform::QtWindowSystem windows;
+    platform::Desktop desktop{windows};
     QWindow saverWindow;
     QDialog prompt, about;
     auto* closed = new QDialog;
@@ -78,7 +82,8 @@ TEST(Topmost, LaterWindowsGoAboveEarlierOnesAndDialogsAboveTheSaver) {
 }
 
 TEST(Desktops, TwoInOneProcessNeverSeeEachOther) {
-    platform::Desktop a, b;
+    platform::QtWindowSystem windows;
+    platform::Desktop a{windows}, b{windows};
     int boxesOfA = 0;
     a.SetMessageBoxHook([&](const QString&, const QString&, int) { ++boxesOfA; });
     b.SetMessageBoxHook([](const QString&, const QString&, int) {});
@@ -95,13 +100,14 @@ TEST(Desktops, TwoInOneProcessNeverSeeEachOther) {
 TEST(Desktops, ANewDesktopAfterAnOldOneStillKeepsItsWindowsOnTop) {
     // The topmost list belongs to its desktop: one made after another was destroyed keeps its own,
     // and tells its own observer.
+    platform::QtWindowSystem windows;
     {
-        platform::Desktop first;
+        platform::Desktop first{windows};
         QWidget w;
         first.SetWindowPos(&w, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
         first.EnterSaverMode();
     }
-    platform::Desktop second;
+    platform::Desktop second{windows};
     int told = 0;
     second.SetTopmostObserver([&] { ++told; });
     QWidget lower, upper, hidden;
@@ -115,7 +121,8 @@ TEST(Desktops, ANewDesktopAfterAnOldOneStillKeepsItsWindowsOnTop) {
 }
 
 TEST(Cursor, BlankOverOurWindowsWhileTheDisplayCountIsBelowZero) {
-    platform::Desktop desktop;
+    platform::QtWindowSystem windows;
+    platform::Desktop desktop{windows};
     desktop.InstallCursorBlanking();
     platform::CursorCount& cursor = desktop.Cursor();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <string>
 
+#include "platform/qt_window_system.h"
 #include "race/fleet.h"
 #include "support/temp_windir.h"
 
@@ -15,7 +16,8 @@ namespace {
 
 TEST(CraftPictures, SpritesAreMadeAtTheSideOnceAndAnewForANewSide) {
     TempWinDir dir;
-    saver::CraftPictures pictures;
+    platform::QtWindowSystem windows;
+    saver::CraftPictures pictures(windows);
     EXPECT_EQ(pictures.Side(), race::kCraftSide);
     EXPECT_TRUE(pictures.MakeSprites(48, 1.0));
     EXPECT_EQ(pictures.Side(), 48);
@@ -36,7 +38,8 @@ TEST(CraftPictures, IconFilesReplaceOnlyTheirOwnPicturesAndBrokenOnesAreSkipped)
     icon.fill(QColor(255, 0, 255));
     ASSERT_TRUE(icon.save(QString::fromStdString(dir.file("CORVA5.ICO").string()), "ICO"));
     dir.write("this is no icon", "CORVA1.ICO");
-    saver::CraftPictures pictures;
+    platform::QtWindowSystem windows;
+    saver::CraftPictures pictures(windows);
     const QImage builtInPort = pictures.imgPortClose[0];
     const QImage builtInStbd1 = pictures.imgStbdClose[1];
     pictures.MakeSprites(32, 1.0);

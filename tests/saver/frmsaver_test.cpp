@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/qt_window_system.h"
 #include "support/temp_windir.h"
 
 namespace {
@@ -48,7 +49,8 @@ class SaverWindowTest : public ::testing::Test {
     std::string Count() const { return std::to_string(desktop.Cursor().Count()); }
 
     TempWinDir dir;
-    platform::Desktop desktop;
+    platform::QtWindowSystem windows;
+    platform::Desktop desktop{windows};
     settings::Settings settings;
     race::Mt64Random random{7};
     std::unique_ptr<frmSaver> saver;
@@ -266,7 +268,8 @@ TEST(SaverWindowSize, CraftSideFollowsScale) {
         settings::Settings s;
         s.Scale = c.scale;
         race::Mt64Random random{1};
-        platform::Desktop desktop;
+        platform::QtWindowSystem windows;
+        platform::Desktop desktop{windows};
         frmSaver saver(s, random, desktop);
         saver.Timer1.stop();
         saver.Timer2.stop();

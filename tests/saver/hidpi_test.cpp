@@ -16,6 +16,7 @@
 #include "dialogs/cvconfig.h"
 #include "platform/desktop.h"
 #include "platform/picture.h"
+#include "platform/qt_window_system.h"
 #include "platform/twips.h"
 #include "saver/frmsaver.h"
 #include "support/temp_windir.h"
@@ -29,7 +30,8 @@ class HighDensity : public ::testing::Test {
             << "run with QT_SCALE_FACTOR=2";
     }
     TempWinDir dir;
-    platform::Desktop desktop;
+    platform::QtWindowSystem windows;
+    platform::Desktop desktop{windows};
     settings::Settings settings;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/qt_window_system.h"
 
 namespace {
 
@@ -25,9 +26,11 @@ class ScreenHolderTest : public ::testing::Test {
         holder.onUnlockable = [this] { ++unlockable; };
     }
 
-    platform::Desktop desktop;
-    saver::SaverSurface surface{QGuiApplication::primaryScreen()};
-    saver::ScreenHolder holder{surface, desktop};
+    platform::QtWindowSystem windows;
+
+    platform::Desktop desktop{windows};
+    saver::SaverSurface surface{QGuiApplication::primaryScreen(), windows};
+    saver::ScreenHolder holder{surface, desktop, windows};
     bool grabWorks = true;
     int grabs = 0;
     int locked = 0;
@@ -75,8 +78,8 @@ TEST_F(ScreenHolderTest, ALockedRunIsLockedOnceInputIsTakenOrUnlockableAfterTwen
     EXPECT_EQ(locked, 1);
     EXPECT_EQ(unlockable, 0);
 
-    saver::SaverSurface other(QGuiApplication::primaryScreen());
-    saver::ScreenHolder second(other, desktop);
+    saver::SaverSurface other(QGuiApplication::primaryScreen(), windows);
+    saver::ScreenHolder second(other, desktop, windows);
     int gaveUp = 0;
     second.TakeInput = [] { return false; };
     second.onUnlockable = [&] { ++gaveUp; };

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "platform/desktop.h"
+#include "platform/qt_window_system.h"
 #include "saver/frmsaver.h"
 #include "support/temp_windir.h"
 
@@ -16,7 +17,8 @@ TEST(SaverScreens, EveryScreenIsCoveredAndInputOnAnyOfThemEndsTheRun) {
     TempWinDir dir;
     settings::Settings s;
     race::Mt64Random random{3};
-    platform::Desktop desktop;
+    platform::QtWindowSystem windows;
+    platform::Desktop desktop{windows};
     saver::frmSaver saver(s, random, desktop);
     saver.Timer1.stop();
     saver.Timer2.stop();

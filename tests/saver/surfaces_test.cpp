@@ -9,7 +9,11 @@
 #include <QRegion>
 #include <QWindow>
 
+#include "platform/qt_window_system.h"
+
 namespace {
+
+platform::QtWindowSystem windows;
 
 // A 2 x 2 picture with its top-left pixel transparent.
 QImage Notched() {
@@ -62,7 +66,7 @@ TEST(Sprites, AreMadeInDevicePixelsUpToTheirLimit) {
 
 TEST(PictureWindows, TakeTheShapeOfTheirSpriteAlsoWhenCreatedLater) {
     QWindow surface;
-    saver::PictureWindow window(&surface);
+    saver::PictureWindow window(&surface, windows);
     const saver::Sprite notched = saver::MakeSprite(Notched(), 4);
     window.SetSprite(&notched);
     EXPECT_FALSE(window.handle());
@@ -82,7 +86,7 @@ TEST(PictureWindows, TakeTheShapeOfTheirSpriteAlsoWhenCreatedLater) {
 TEST(ShoutWindows, AreSizedOnlyWhereTheyCanBeSeenAndNeverShrink) {
     QWindow water;
     water.resize(400, 300);
-    saver::ShoutWindow box(&water);
+    saver::ShoutWindow box(&water, windows);
     box.setGeometry(0, 0, 100, 20);
     water.show();
     const auto shout = [&](int left, int top, int width) {

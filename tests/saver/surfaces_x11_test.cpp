@@ -10,10 +10,13 @@
 #include <QWindow>
 
 #include "platform/x11/server_pictures.h"
+#include "platform/x11/x11_window_system.h"
 #include "platform/x11_test_support.h"
 #include "saver/surfaces.h"
 
 namespace {
+
+platform::x11::X11WindowSystem windows;
 
 constexpr std::uint32_t kPaintAndMove =
     XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -48,7 +51,7 @@ TEST_F(X11Water, CraftShownByTheServerGetNoPaintOrMoveEventsAlsoInANewNativeWind
     saver::Sprite held = saver::MakeSprite(Notched(), 32);
     held.server = pictures.Upload(held.image, held.mask);
     ASSERT_TRUE(held.server);
-    saver::PictureWindow craft(&water);
+    saver::PictureWindow craft(&water, windows);
     craft.SetSprite(&held);
     craft.MoveTo(QPoint(20, 30));
     craft.show();
@@ -74,7 +77,7 @@ TEST_F(X11Water, CraftShownByTheServerGetNoPaintOrMoveEventsAlsoInANewNativeWind
 }
 
 TEST_F(X11Water, ANarrowerShoutKeepsTheBoxWindowAndShowsOnlyItsWidth) {
-    saver::ShoutWindow box(&water);
+    saver::ShoutWindow box(&water, windows);
     box.setGeometry(0, 0, 100, 20);
     box.ShowText(QStringLiteral("Starboard !"), 10, 20, 90, 12);
     box.ShowText(QStringLiteral("Go !"), 40, 60, 30, 12);

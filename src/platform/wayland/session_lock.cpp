@@ -7,15 +7,15 @@
 
 #include "ext-session-lock-v1-client-protocol.h"
 #include "platform/wayland/connection.h"
-#include "platform/window_system.h"
+#include "platform/wayland/cover.h"
 
 namespace platform::wayland {
 
 namespace {
 
-class SessionLock : public Watch {
+class Lock : public SessionLock {
   public:
-    explicit SessionLock(wl_display* display)
+    explicit Lock(wl_display* display)
         : display_(display), queue_(wl_display_create_queue(display)) {
         registry_ = RegistryOnQueue(display, queue_);
         wl_registry_add_listener(registry_, &kRegistry, this);
@@ -26,7 +26,7 @@ class SessionLock : public Watch {
         // A refusal comes at once, as "finished".
         wl_display_roundtrip_queue(display_, queue_);
     }
-    ~SessionLock() override {
+    ~Lock() override {
         if (lock_ && finished_) {
             ext_session_lock_v1_destroy(lock_);
         } else if (lock_) {
@@ -38,16 +38,19 @@ class SessionLock : public Watch {
         wl_display_roundtrip_queue(display_, queue_);
         wl_event_queue_destroy(queue_);
     }
-    SessionLock(const SessionLock&) = delete;
-    SessionLock& operator=(const SessionLock&) = delete;
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
 
     bool Held() const { return lock_ && !finished_; }
-    ext_session_lock_v1* Lock() const { return lock_; }
+    std::unique_ptr<Watch> Cover(QWindow* window) override {
+        if (!window) return nullptr;
+        return MakeCover(window, lock_);
+    }
 
   private:
     static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                        std::uint32_t) {
-        auto* self = static_cast<SessionLock*>(data);
+        auto* self = static_cast<Lock*>(data);
         if (std::strcmp(interface, ext_session_lock_manager_v1_interface.name) == 0) {
             self->manager_ = static_cast<ext_session_lock_manager_v1*>(
                 wl_registry_bind(registry, name, &ext_session_lock_manager_v1_interface, 1));
@@ -56,7 +59,7 @@ class SessionLock : public Watch {
     static void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
     static void Locked(void*, ext_session_lock_v1*) {}
     static void Finished(void* data, ext_session_lock_v1*) {
-        static_cast<SessionLock*>(data)->finished_ = true;
+        static_cast<Lock*>(data)->finished_ = true;
     }
     static constexpr wl_registry_listener kRegistry{Global, GlobalRemoved};
     static constexpr ext_session_lock_v1_listener kLock{Locked, Finished};
@@ -71,17 +74,12 @@ class SessionLock : public Watch {
 
 }  // namespace
 
-std::unique_ptr<Watch> LockSession() {
+std::unique_ptr<SessionLock> LockSession() {
     wl_display* display = Display();
     if (!display) return nullptr;
-    auto lock = std::make_unique<SessionLock>(display);
+    auto lock = std::make_unique<Lock>(display);
     if (!lock->Held()) return nullptr;
     return lock;
-}
-
-ext_session_lock_v1* LockOf(Watch* watch) {
-    auto* lock = dynamic_cast<SessionLock*>(watch);
-    return lock ? lock->Lock() : nullptr;
 }
 
 }  // namespace platform::wayland

@@ -5,20 +5,13 @@
 
 #include <memory>
 
-struct ext_session_lock_v1;
-
-namespace platform {
-class Watch;
-}
+#include "platform/window_system.h"
 
 namespace platform::wayland {
 
 /// Locks the session for as long as the object lives, and unlocks it when it goes; null when the
-/// compositor offers no session lock, or refuses it (another client holds one).
-std::unique_ptr<Watch> LockSession();
-
-/// The lock that `watch` holds when LockSession made it, for the covers to make their surfaces
-/// with; null for any other.
-ext_session_lock_v1* LockOf(Watch* watch);
+/// compositor offers no session lock, or refuses it (another client holds one). Its covers are
+/// surfaces of the lock (see MakeCover).
+std::unique_ptr<SessionLock> LockSession();
 
 }  // namespace platform::wayland
