@@ -1,0 +1,102 @@
+// A window system for tests, with no display: Qt alone does what Qt can (the offscreen platform),
+// and what only a window server could do is recorded as a request, one line each ("MapAgain
+// saver"), with the windows named as the test named them. It also plays what a server reports:
+// a change to a top-level window of any program, and the end of our grab.
+#pragma once
+
+#include <QWindow>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/qt_window_system.h"
+
+namespace test_support {
+
+class FakeWindowSystem : public platform::QtWindowSystem {
+  public:
+    /// Calls `window` `name` in the requests from now on.
+    void Name(QWindow* window, const std::string& name) { names_[window] = name; }
+
+    /// The requests since the last Clear, oldest first.
+    const std::vector<std::string>& Requests() const { return requests_; }
+    void Clear() { requests_.clear(); }
+
+    /// Plays a change to the top-level window `window` (0 for none), with `below` the window now
+    /// beneath it, as the server reports one. False when no one watches.
+    bool Change(WId window, platform::TopLevelChange change, WId below = 0) {
+        if (!handlers_.changed) return false;
+        handlers_.changed(window, change, below);
+        return true;
+    }
+    /// Plays the end of our grab (another program took it). False when no one watches.
+    bool LoseGrab() {
+        if (!handlers_.grabLost) return false;
+        handlers_.grabLost();
+        return true;
+    }
+
+    void PaintBlackByServer(QWindow* window) override { Note("PaintBlackByServer", window); }
+    void MoveWindow(QWindow* window, QPoint at) override {
+        Note("MoveWindow", window, " " + std::to_string(at.x()) + "," + std::to_string(at.y()));
+        QtWindowSystem::MoveWindow(window, at);
+    }
+    void MapAgain(QWindow* window) override { Note("MapAgain", window); }
+    void PutBackOnDesktop(QWindow* window) override { Note("PutBackOnDesktop", window); }
+    std::unique_ptr<platform::Watch> GrabInput(std::function<QWindow*()>) override {
+        requests_.push_back("GrabInput");
+        return std::make_unique<platform::Watch>();
+    }
+    /// Asked at every hold, and a change only when the order is wrong: answered, not recorded.
+    bool KeepAboveAll(const std::vector<WId>&) override { return true; }
+    void StackOnTop(const std::vector<WId>& lowestFirst) override {
+        std::string line = "StackOnTop";
+        for (const WId id : lowestFirst) line += " " + NameOf(id);
+        requests_.push_back(line);
+    }
+    std::unique_ptr<platform::Watch> CoverScreen(QWindow* window) override {
+        Note("CoverScreen", window);
+        return nullptr;
+    }
+    std::unique_ptr<platform::Watch> WatchTopLevelWindows(
+        platform::TopLevelHandlers handlers) override {
+        handlers_ = std::move(handlers);
+        return std::make_unique<Watching>(handlers_);
+    }
+    std::unique_ptr<platform::Watch> GuardWindow(QWindow* window) override {
+        Note("GuardWindow", window);
+        return std::make_unique<platform::Watch>();
+    }
+
+  private:
+    // Hears nothing more once it goes.
+    class Watching : public platform::Watch {
+      public:
+        explicit Watching(platform::TopLevelHandlers& handlers) : handlers_(handlers) {}
+        ~Watching() override { handlers_ = {}; }
+
+      private:
+        platform::TopLevelHandlers& handlers_;
+    };
+
+    std::string NameOf(QWindow* window) const {
+        const auto it = names_.find(window);
+        return it != names_.end() ? it->second : "?";
+    }
+    std::string NameOf(WId id) const {
+        for (const auto& [window, name] : names_) {
+            if (window->handle() && window->winId() == id) return name;
+        }
+        return "?";
+    }
+    void Note(const char* request, QWindow* window, const std::string& more = {}) {
+        requests_.push_back(std::string(request) + " " + NameOf(window) + more);
+    }
+
+    std::map<QWindow*, std::string> names_;
+    std::vector<std::string> requests_;
+    platform::TopLevelHandlers handlers_;
+};
+
+}  // namespace test_support
