@@ -10,12 +10,12 @@ class QWindow;
 
 namespace platform::x11 {
 
-/// The server paints `window`'s background black (see platform::PaintBlackByServer).
+/// The server paints `window`'s background black (see WindowSystem::PaintBlackByServer).
 void PaintBlackByServer(QWindow* window);
-/// No more Expose events for `window` (see platform::StopExposeEvents).
+/// No more Expose events for `window` (see WindowSystem::StopExposeEvents).
 void StopExposeEvents(QWindow* window);
 /// No paint, move or property events for `window`, or all of them again (see
-/// platform::QuietChildWindow).
+/// WindowSystem::QuietChildWindow).
 void QuietChildWindow(QWindow* window, bool quiet);
 /// Maps `window` again.
 void MapAgain(QWindow* window);

@@ -31,9 +31,9 @@ class ServerPictures : public platform::ServerPictures {
     std::size_t bytes_ = 0;
 };
 
-/// See platform::ShowsServerPictures.
+/// See WindowSystem::ShowsServerPictures.
 bool ShowsServerPictures(QWindow* window);
-/// See platform::ShowServerPicture.
+/// See WindowSystem::ShowServerPicture.
 void ShowServerPicture(QWindow* window, const ServerPicture& picture);
 
 }  // namespace platform::x11

@@ -8,7 +8,8 @@
 namespace platform::x11 {
 
 /// Restacks `lowestFirst` above every other mapped window, in this order, when they do not stand
-/// so already (see platform::KeepAboveAll). Windows not direct children of the root are skipped.
+/// so already (see WindowSystem::KeepAboveAll). Windows not direct children of the root are
+/// skipped.
 void KeepAboveAll(const std::vector<WId>& lowestFirst);
 /// Restacks `lowestFirst` on top, in this order, without asking how they stand.
 void StackOnTop(const std::vector<WId>& lowestFirst);

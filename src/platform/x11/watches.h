@@ -13,14 +13,14 @@
 namespace platform::x11 {
 
 /// Hears every change to the children of the root windows and the end of our grabs (see
-/// platform::WatchTopLevelWindows). Null without an X connection.
+/// WindowSystem::WatchTopLevelWindows). Null without an X connection.
 std::unique_ptr<Watch> WatchTopLevelWindows(TopLevelHandlers handlers);
 
 /// Guards our own `window` against shapes and other clients' windows inside it, on a connection
-/// of its own (see platform::GuardWindow). Null without an X connection or shape extension.
+/// of its own (see WindowSystem::GuardWindow). Null without an X connection or shape extension.
 std::unique_ptr<Watch> GuardWindow(WId window);
 
-/// Checks `window` and follows its size and its end (see platform::WatchForeignWindow).
+/// Checks `window` and follows its size and its end (see WindowSystem::WatchForeignWindow).
 ForeignWindow WatchForeignWindow(WId window, std::function<void(int, int)> resized,
                                  std::function<void()> destroyed);
 
