@@ -268,4 +268,64 @@ TEST(ScreenHolderTakesBack, AMovedDialogWhereItStoodALostGrabAndNothingOnceRelea
     }
 }
 
+TEST(ScreenHolderCovers, TakeTheirRoleFromTheSessionLockOrTheWindowSystemAndNeverHideUnseen) {
+    struct Case {
+        const char* what;
+        bool needRole, offersLock, locked;
+        Requests requests;  // of the saver's cover and the lock, as it is held
+        bool uncoverable;
+        Requests released;  // what Release brings
+    };
+    const Case cases[] = {
+        {"stacked above all", false, false, false, {"CoverScreen saver"}, false, {}},
+        {"a cover that shows only with its role, which it did not get",
+         true,
+         false,
+         false,
+         {"CoverScreen saver"},
+         true,
+         {}},
+        {"a locked run where there is no session lock",
+         false,
+         false,
+         true,
+         {"LockSession", "CoverScreen saver"},
+         false,
+         {}},
+        {"a locked run on the session lock",
+         true,
+         true,
+         true,
+         {"LockSession", "LockCover saver"},
+         false,
+         {"Unlock"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::FakeWindowSystem windows;
+        windows.coversNeedTheirRole = c.needRole;
+        windows.offersSessionLock = c.offersLock;
+        platform::Desktop desktop{windows};
+        saver::SaverSurface surface{QGuiApplication::primaryScreen(), windows};
+        saver::ScreenHolder holder{surface, desktop, windows};
+        windows.Name(&surface, "saver");
+        bool uncoverable = false;
+        holder.onUncoverable = [&] { uncoverable = true; };
+        holder.TakeInput = [] { return true; };
+        holder.HoldScreens(c.locked);
+        QCoreApplication::processEvents();
+        Requests held;
+        for (const std::string& request : windows.Requests()) {
+            if (request == "LockSession" || request.find("Cover") != std::string::npos) {
+                held.push_back(request);
+            }
+        }
+        EXPECT_EQ(held, c.requests);
+        EXPECT_EQ(uncoverable, c.uncoverable);
+        windows.Clear();
+        holder.Release();
+        EXPECT_EQ(windows.Requests(), c.released);
+    }
+}
+
 }  // namespace

@@ -16,6 +16,11 @@ namespace test_support {
 
 class FakeWindowSystem : public platform::QtWindowSystem {
   public:
+    /// What it can do: covers that show only with their role (as on Wayland), and a session lock
+    /// of its own. Neither unless set.
+    bool coversNeedTheirRole = false;
+    bool offersSessionLock = false;
+
     /// Calls `window` `name` in the requests from now on.
     void Name(QWindow* window, const std::string& name) { names_[window] = name; }
 
@@ -35,6 +40,13 @@ class FakeWindowSystem : public platform::QtWindowSystem {
         if (!handlers_.grabLost) return false;
         handlers_.grabLost();
         return true;
+    }
+
+    bool CoversNeedTheirRole() const override { return coversNeedTheirRole; }
+    std::unique_ptr<platform::SessionLock> LockSession() override {
+        requests_.push_back("LockSession");
+        if (!offersSessionLock) return nullptr;
+        return std::make_unique<Lock>(*this);
     }
 
     void PaintBlackByServer(QWindow* window) override { Note("PaintBlackByServer", window); }
@@ -70,6 +82,20 @@ class FakeWindowSystem : public platform::QtWindowSystem {
     }
 
   private:
+    // Its covers are recorded as its own; its end, as the session unlocked.
+    class Lock : public platform::SessionLock {
+      public:
+        explicit Lock(FakeWindowSystem& windows) : windows_(windows) {}
+        ~Lock() override { windows_.requests_.push_back("Unlock"); }
+        std::unique_ptr<platform::Watch> Cover(QWindow* window) override {
+            windows_.Note("LockCover", window);
+            return std::make_unique<platform::Watch>();
+        }
+
+      private:
+        FakeWindowSystem& windows_;
+    };
+
     // Hears nothing more once it goes.
     class Watching : public platform::Watch {
       public:
