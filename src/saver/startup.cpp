@@ -18,6 +18,7 @@
 #include "dialogs/cvinput.h"
 #include "dialogs/frmabout.h"
 #include "platform/desktop.h"
+#include "platform/qt_messages.h"
 #include "platform/signals.h"
 #include "platform/window_system.h"
 #include "race/random.h"
@@ -180,21 +181,15 @@ std::string EscapedForAddress(const std::string& value) {
     return out;
 }
 
-QtMessageHandler previousHandler = nullptr;
-
 // Without XDG_RUNTIME_DIR, Qt says so on every start, then uses a folder of its own under /tmp,
 // made for this user alone and checked to be theirs. That is all the program needs: it keeps
 // nothing there (the instance lock has its own fallback, see platform/instance.h). A private
 // XDG_RUNTIME_DIR of the program's would silence Qt as well, but would also move where that lock
 // and libwayland look; so the one known line is dropped, and every other message, Qt's warnings
 // about a runtime folder with wrong owner or permissions among them, goes where it went.
-void DropNoRuntimeDirWarning(QtMsgType type, const QMessageLogContext& context,
-                             const QString& message) {
-    if (type == QtWarningMsg &&
-        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
-        return;
-    }
-    if (previousHandler) previousHandler(type, context, message);
+bool NoRuntimeDirWarning(QtMsgType type, const QString& message) {
+    return type == QtWarningMsg &&
+           message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
 }
 
 }  // namespace
@@ -218,7 +213,7 @@ void PrepareSessionEnvironment() {
             std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"))) {
         ::setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
     }
-    previousHandler = qInstallMessageHandler(DropNoRuntimeDirWarning);
+    platform::DropQtMessages(NoRuntimeDirWarning);
 }
 
 namespace {

@@ -1,5 +1,5 @@
 // The window services over Qt: the Desktop (message boxes through their seam, topmost windows,
-// the blank cursor) and twips.
+// the blank cursor), twips, and the filter of Qt's messages.
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/qt_messages.h"
 #include "platform/qt_window_system.h"
 #include "platform/twips.h"
 
@@ -134,6 +135,27 @@ TEST(Cursor, BlankOverOurWindowsWhileTheDisplayCountIsBelowZero) {
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
     cursor.ShowCursor(true);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+std::vector<QString> passedOn;
+void Record(QtMsgType, const QMessageLogContext&, const QString& message) {
+    passedOn.push_back(message);
+}
+
+TEST(QtMessages, OnlyTheKnownOnesAreKeptFromTheHandlerBefore) {
+    qInstallMessageHandler(Record);
+    platform::DropQtMessages([](QtMsgType type, const QString& message) {
+        return type == QtWarningMsg && message == QStringLiteral("one");
+    });
+    platform::DropQtMessages([](QtMsgType, const QString& message) {
+        return message.startsWith(QStringLiteral("two"));
+    });
+    qWarning("one");
+    qDebug("one");  // known as a warning alone
+    qWarning("two, and more");
+    qWarning("three");
+    qInstallMessageHandler(nullptr);
+    EXPECT_EQ(passedOn, (std::vector<QString>{QStringLiteral("one"), QStringLiteral("three")}));
 }
 
 }  // namespace

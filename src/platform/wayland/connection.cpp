@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/qt_messages.h"
+
 namespace platform::wayland {
 
 namespace {
@@ -38,29 +40,21 @@ Offer Probe() {
 
 namespace {
 
-// Qt has one message handler for the whole process; the one before ours gets every other message.
-QtMessageHandler previousHandler = nullptr;
-
 // What Qt says, on Wayland alone, of what the program does on purpose there: it paints in memory
 // alone, so it has no buffer integration by the name "none"; and its windows over the cover are
 // child windows of it (see HoldOver), of which Qt says, as it makes or shows one, that a child
 // window is no transient parent of another and takes no screen of its own. A child window is on
 // its parent's screen and stands over its parent anyway, so neither means anything there.
-bool KnownHarmless(const QString& message) {
+bool KnownHarmless(QtMsgType, const QString& message) {
     if (message.contains(QStringLiteral("client buffer integration"))) return true;
     if (message == QStringLiteral("Attempt to set a screen on a child window.")) return true;
     return message.startsWith(QStringLiteral("QWidgetWindow(")) &&
            message.endsWith(QStringLiteral(") must be a top level window."));
 }
 
-void DropKnownHarmless(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (KnownHarmless(message)) return;
-    if (previousHandler) previousHandler(type, context, message);
-}
-
 }  // namespace
 
-void QuietAboutKnownHarmless() { previousHandler = qInstallMessageHandler(DropKnownHarmless); }
+void QuietAboutKnownHarmless() { DropQtMessages(KnownHarmless); }
 
 wl_registry* RegistryOnQueue(wl_display* display, wl_event_queue* queue) {
     auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
