@@ -43,11 +43,13 @@ headless_prepare() {
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 }
 
-# as_compositor_user [VAR=VALUE...] COMMAND [ARG...]: runs COMMAND as COMPOSITOR_USER in an
-# environment of its own: PATH, HOME (E2E_TMP), XDG_RUNTIME_DIR, the VARs given, and the marker of
-# scripts/test-stress, which finds what a test left running.
+# as_compositor_user [VAR=VALUE...] COMMAND [ARG...] &: runs COMMAND in the background as
+# COMPOSITOR_USER in an environment of its own: PATH, HOME (E2E_TMP), XDG_RUNTIME_DIR, the VARs
+# given, and the marker of scripts/test-stress, which finds what a test left running. The
+# background shell becomes runuser (exec), so that $! is what ends COMMAND when signalled: a
+# signal to that shell would leave runuser and COMMAND running.
 as_compositor_user() {
-  runuser -u "$COMPOSITOR_USER" -- env -i PATH=/usr/bin:/bin HOME="$E2E_TMP" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+  exec runuser -u "$COMPOSITOR_USER" -- env -i PATH=/usr/bin:/bin HOME="$E2E_TMP" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
     ${CORVANTA_STRESS_MARK:+CORVANTA_STRESS_MARK="$CORVANTA_STRESS_MARK"} "$@"
 }
 
