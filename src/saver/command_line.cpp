@@ -13,7 +13,7 @@ QString ScaleRange() { return QString::fromStdString(settings::ScaleRangeText(" 
 
 CommandLine Error(const QString& text) {
     CommandLine line;
-    line.mode = CommandLine::Mode::Error;
+    line.mode = Mode::Error;
     line.error = QStringLiteral("corvanta: ") + text;
     return line;
 }
@@ -117,7 +117,7 @@ std::optional<std::uint32_t> ParseWindowId(const QString& text) {
 CommandLine ParseCommandLine(const QStringList& arguments, const QString& hostWindow) {
     CommandLine line;
     if (ArgumentText(arguments) == QLatin1String("/c")) {
-        line.mode = CommandLine::Mode::Setup;
+        line.mode = Mode::Setup;
         return line;
     }
     QCommandLineParser parser;
@@ -134,11 +134,11 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& hostWi
         return Error(why + QStringLiteral(" (see --help)."));
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        line.mode = CommandLine::Mode::Help;
+        line.mode = Mode::Help;
         return line;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        line.mode = CommandLine::Mode::Version;
+        line.mode = Mode::Version;
         return line;
     }
     std::optional<std::uint32_t> windowId;
@@ -168,7 +168,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& hostWi
                               std::min<qsizetype>(characters.size(), settings::kMaxTextChars));
     }
     if (windowId) {
-        line.mode = CommandLine::Mode::Host;
+        line.mode = Mode::Host;
         line.window = *windowId;
     } else if (!hostWindow.isEmpty()) {
         const std::optional<std::uint32_t> id = ParseWindowId(hostWindow);
@@ -177,23 +177,15 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& hostWi
                                         "or hexadecimal after 0x).")
                              .arg(hostWindow));
         }
-        line.mode = CommandLine::Mode::Host;
+        line.mode = Mode::Host;
         line.window = *id;
     } else if (parser.isSet(QStringLiteral("root"))) {
-        line.mode = CommandLine::Mode::Host;
+        line.mode = Mode::Host;
         line.window = 0;
     } else if (parser.isSet(QStringLiteral("window"))) {
-        line.mode = CommandLine::Mode::Window;
+        line.mode = Mode::Window;
     }
     return line;
-}
-
-void ApplyOverrides(const CommandLine& line, settings::Settings& settings) {
-    if (line.scale) settings.Scale = *line.scale;
-    if (line.message) {
-        settings.CheckMessage = -1;
-        settings.Message = line.message->toStdString();
-    }
 }
 
 QString UsageText() {

@@ -25,16 +25,19 @@
 
 namespace saver {
 
+/// What the program does: what the command line asks for, and (the first four) the mode of the
+/// run that a RunPlan carries.
+enum class Mode {
+    Saver,    ///< the full-screen saver
+    Setup,    ///< the setup dialog
+    Host,     ///< the race inside a window of a screen-saver host
+    Window,   ///< the race in an ordinary window: no grab, no lock, ended by closing it
+    Help,     ///< print UsageText() and end with status 0
+    Version,  ///< print VersionText() and end with status 0
+    Error,    ///< print `error` and end with status 2
+};
+
 struct CommandLine {
-    enum class Mode {
-        Saver,    ///< the full-screen saver
-        Setup,    ///< the setup dialog
-        Host,     ///< the race inside a window of a screen-saver host
-        Window,   ///< the race in an ordinary window: no grab, no lock, ended by closing it
-        Help,     ///< print UsageText() and end with status 0
-        Version,  ///< print VersionText() and end with status 0
-        Error,    ///< print `error` and end with status 2
-    };
     Mode mode = Mode::Saver;
     /// Host mode: the window to draw into; 0 means the root window.
     std::uint32_t window = 0;
@@ -75,9 +78,6 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& hostWi
 /// Reads a window id: decimal digits, or hexadecimal digits after 0x or 0X; nothing else, and
 /// not 0 (no window) nor more than 32 bits.
 std::optional<std::uint32_t> ParseWindowId(const QString& text);
-
-/// Puts --scale and --message over the loaded settings for this run. Nothing here is written.
-void ApplyOverrides(const CommandLine& line, settings::Settings& settings);
 
 /// The text --help prints.
 QString UsageText();

@@ -39,15 +39,14 @@ int CraftSideFor(double scale) {
     return static_cast<int>(std::clamp(side, 0.0, double{kMaxCraftSide}));
 }
 
-frmSaver::frmSaver(settings::Settings& settings, race::RandomSource& random,
-                   platform::Desktop& desktop)
+frmSaver::frmSaver(const RunPlan& plan, race::RandomSource& random, platform::Desktop& desktop)
     : surface(std::make_unique<SaverSurface>(QGuiApplication::primaryScreen(), desktop.Windows())),
       race(
-          random, settings.Scale, [this](std::string_view text) { return TextWidth(text); },
+          random, plan.scale, [this](std::string_view text) { return TextWidth(text); },
           ShoutBoxDesign().width()),
       pictures(desktop.Windows()),
       holder(*surface, desktop, desktop.Windows()),
-      settings_(settings),
+      plan_(plan),
       desktop_(desktop),
       metrics_(QGuiApplication::font()),
       pace_(desktop.Windows().MakeServerPace()) {
@@ -60,8 +59,8 @@ frmSaver::frmSaver(settings::Settings& settings, race::RandomSource& random,
     };
     holder.onLocked = [this] { StartTimers(); };
     holder.onUnlockable = [this] { EndUnlockable(); };
-    holder.onUncoverable = [this] { EndRun(kCannotCover, false); };
-    holder.onHostGone = [this] { EndRun(0, false); };
+    holder.onUncoverable = [this] { EndRun({.status = 1, .startAgainOnX11 = true}, false); };
+    holder.onHostGone = [this] { EndRun({}, false); };
     holder.onScreenSized = [this](QSize size) { FollowScreen(size); };
     holder.onHostSized = [this](QSize size) {
         QScreen* screen = QGuiApplication::primaryScreen();
@@ -125,19 +124,16 @@ void frmSaver::StopTimers() {
 void frmSaver::PrepareSaverMode() {
     // Every window of the run stands outside the window manager's reach, as a locker's do.
     desktop_.EnterSaverMode();
-    // An empty message always falls back to the racing calls.
-    if (settings_.Message.empty()) settings_.CheckMessage = 0;
-    pictures.MakeSprites(CraftSideFor(settings_.Scale), surface->devicePixelRatio());
+    pictures.MakeSprites(CraftSideFor(plan_.scale), surface->devicePixelRatio());
     // A protected run draws nothing before it has the keyboard and the pointer.
-    const bool locked = settings_.PWProtected != 0;
-    if (locked) StopTimers();
-    holder.HoldScreens(locked);
+    if (plan_.locked) StopTimers();
+    holder.HoldScreens(plan_.locked);
     platform::HideCursor(desktop_.Cursor(), CursorHideCount);
 }
 
 bool frmSaver::PrepareHostMode(WId host, std::string& why) {
-    // The host owns input, the cursor and the lock: no input of ours ends the run, and a stored
-    // protection means nothing here. The settings are only read.
+    // The host owns input, the cursor and the lock: no input of ours ends the run, and the plan
+    // of a host's run is never locked.
     if (!holder.HoldHost(host, why)) return false;
     OnlyToLookAt();
     surface->onCloseRequest = nullptr;
@@ -146,7 +142,7 @@ bool frmSaver::PrepareHostMode(WId host, std::string& why) {
 
 void frmSaver::PrepareWindowMode() {
     OnlyToLookAt();
-    pictures.MakeSprites(CraftSideFor(settings_.Scale), surface->devicePixelRatio());
+    pictures.MakeSprites(CraftSideFor(plan_.scale), surface->devicePixelRatio());
     holder.ShowInWindow();
 }
 
@@ -158,8 +154,6 @@ void frmSaver::OnlyToLookAt() {
     surface->onMouseDown = nullptr;
     surface->onMouseMove = nullptr;
     surface->unsetCursor();
-    settings_.PWProtected = 0;
-    if (settings_.Message.empty()) settings_.CheckMessage = 0;
 }
 
 // The race in a window of another size: the race goes on as on the screen, and everything it
@@ -169,7 +163,7 @@ void frmSaver::SetView(double view) {
     if (!(view > 0)) view = 1.0;
     view_ = std::min(view, 1.0);
     shownSize_ = surface->size();
-    race.Scale = settings_.Scale;
+    race.Scale = plan_.scale;
     QFont font = QGuiApplication::font();
     if (view_ < 1.0) {
         // The font's size in pixels, from its points at the screen's dots an inch.
@@ -179,7 +173,7 @@ void frmSaver::SetView(double view) {
     }
     Picture1->SetTextFont(font);
     shownShouts_ = 0;  // the shout shows again, at the new size
-    if (!pictures.MakeSprites(CraftSideFor(settings_.Scale * view_), surface->devicePixelRatio())) {
+    if (!pictures.MakeSprites(CraftSideFor(plan_.scale * view_), surface->devicePixelRatio())) {
         return;
     }
     pace_->Reset();
@@ -209,7 +203,7 @@ void frmSaver::EndUnlockable() {
         "corvanta: cannot take the keyboard and the mouse, which a password-protected run "
         "needs (another program holds them); not starting.\n",
         stderr);
-    EndRun(1, false);
+    EndRun({.status = 1}, false);
 }
 
 void frmSaver::Form_KeyDown() { QuitSaver(); }
@@ -243,7 +237,8 @@ void frmSaver::Timer1_Timer() {
 }
 
 void frmSaver::Timer2_Timer() {
-    race.ShoutTick(settings_.CheckMessage != 0, settings_.Message, InnerWidth(), InnerHeight());
+    if (plan_.message) Message = *plan_.message;
+    race.ShoutTick(plan_.message.has_value(), Message, InnerWidth(), InnerHeight());
     ShowShoutIfNew();
 }
 
@@ -290,31 +285,32 @@ void frmSaver::ShowShoutIfNew() {
 QRect frmSaver::Water() const { return QRect(QPoint(0, 0), surface->size()); }
 
 void frmSaver::QuitSaver() {
-    if (settings_.PWProtected != 0) {
+    if (plan_.locked) {
         ShowUnlockPrompt();
         return;
     }
     EndRunThroughAbout();
 }
 
-void frmSaver::EndRunThroughAbout() { EndRun(0, true); }
+void frmSaver::EndRunThroughAbout() { EndRun({}, true); }
 
 bool frmSaver::CloseFromOutside() {
     // While protected, only the password ends the run.
-    if (settings_.PWProtected != 0) return false;
-    EndRun(0, false);
+    if (plan_.locked) return false;
+    EndRun({}, false);
     return true;
 }
 
-void frmSaver::EndRun(int status, bool throughAbout) {
+void frmSaver::EndRun(RunEnd end, bool throughAbout) {
     // Input that arrives while the About box is up must not open it a second time.
     if (ending_) return;
     ending_ = true;
+    end_ = end;
     // The screen stays held while the About box is up; then everything is given back.
     if (throughAbout) ShowAboutBox();
     holder.Release();
     platform::RestoreCursor(desktop_.Cursor(), CursorHideCount);
-    EndProgram(status);
+    EndProgram(end.status);
 }
 
 int frmSaver::InnerWidth() const {

@@ -20,9 +20,9 @@
 #include "platform/window.h"
 #include "race/race.h"
 #include "saver/craft_pictures.h"
+#include "saver/run_plan.h"
 #include "saver/screen_holder.h"
 #include "saver/surfaces.h"
-#include "settings/settings.h"
 
 namespace platform {
 class Desktop;
@@ -31,16 +31,24 @@ class ServerPace;
 
 namespace saver {
 
+/// How a run ended.
+struct RunEnd {
+    int status = 0;  ///< the program's exit status
+    /// The window system would not let the saver cover a screen: rather than be a saver nobody
+    /// sees, the program is to start again on X11.
+    bool startAgainOnX11 = false;
+};
+
 class frmSaver : public QObject {
   public:
-    /// The window of a saver run. `settings`, `random` and `desktop` must outlive it; the window
+    /// The window of a run of `plan`. `plan`, `random` and `desktop` must outlive it; the window
     /// is on the desktop's window system. The window is made on the primary screen; the screen
     /// holder covers the others. Its timers run from here on.
-    frmSaver(settings::Settings& settings, race::RandomSource& random, platform::Desktop& desktop);
+    frmSaver(const RunPlan& plan, race::RandomSource& random, platform::Desktop& desktop);
     ~frmSaver() override;
 
-    /// The saver-mode steps of start-up: topmost, the message fallback, the optional sail icons
-    /// from the Windows directory, the craft size, full screen, the hidden cursor.
+    /// The saver-mode steps of start-up: topmost, the optional sail icons from the Windows
+    /// directory, the craft size, full screen, the hidden cursor.
     void PrepareSaverMode();
 
     /// The start of a run inside `host`, a window of a screen-saver host (0: the root window),
@@ -75,18 +83,21 @@ class frmSaver : public QObject {
     /// A close request from the window manager: refused while protected, else the end, without
     /// the About box.
     bool CloseFromOutside();
+    /// How the run ended, once it has: its status, and whether the program is to start again on
+    /// X11. The status the event loop ends with is EndProgram's.
+    const RunEnd& Ended() const { return end_; }
 
     // What the run shares (names as the rest of the program knows them).
     std::int16_t MouseWatch = 0;
     platform::POINT SavedCursorPos{};
     std::int16_t CursorHideCount = 0;
+    /// The text of the latest shout tick: the plan's message, or the latest racing call.
+    std::string Message;
 
     // Seams, set to the real behaviour; tests replace them to record the order of events.
     std::function<void()> ShowAboutBox;      ///< shows the About box and waits until it closes
     std::function<void()> ShowUnlockPrompt;  ///< shows the unlock prompt, focus in its box
     std::function<void(int)> EndProgram;     ///< ends the program at once with this status
-    /// The status a run ends with when the window system would not let it cover a screen.
-    static constexpr int kCannotCover = 75;
     /// Offered each key that reaches the saver's windows; true when it took it (the unlock
     /// prompt does while it is open, so that no key typed into it is lost to the saver).
     std::function<bool(QKeyEvent*)> ForwardKey;
@@ -120,7 +131,7 @@ class frmSaver : public QObject {
     platform::POINT CursorPos() const;
     /// The one way every run ends: the About box when asked for, the cursor given back, then
     /// the end of the program with `status`. Later requests while ending change nothing.
-    void EndRun(int status, bool throughAbout);
+    void EndRun(RunEnd end, bool throughAbout);
     QRect Water() const;  ///< the saver window's inner area, in its own pixels
     /// The water the race sails on: the window's inner area in the race's pixels, which are the
     /// window's divided by the view.
@@ -130,11 +141,12 @@ class frmSaver : public QObject {
     int InView(int v) const;
     int TextWidth(std::string_view text) const;
 
-    settings::Settings& settings_;
+    const RunPlan& plan_;
     platform::Desktop& desktop_;
     QFontMetrics metrics_;
     mutable std::map<std::string, int, std::less<>> textWidths_;  ///< shout widths by text
     bool ending_ = false;
+    RunEnd end_;
     std::uint64_t shownShouts_ = 0;
     /// The cursor's position as the latest event that brought one told it; none before any
     /// did. The pointer grab of a run brings every move, so the server need not be asked.

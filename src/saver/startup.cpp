@@ -25,20 +25,18 @@
 
 namespace saver {
 
-Outcome StartUp(const CommandLine& line, platform::InstanceLock& lock,
-                settings::Settings& settings) {
-    if (line.mode == CommandLine::Mode::Host || line.mode == CommandLine::Mode::Window) {
+std::optional<RunPlan> StartUp(const CommandLine& line, platform::InstanceLock& lock,
+                               settings::Settings& settings) {
+    if (line.mode == Mode::Host || line.mode == Mode::Window) {
         // A host's window or a look: no lock of any kind, and the settings only read.
         settings::LoadSettingsReadOnly(settings);
-        settings.PWProtected = 0;
-        ApplyOverrides(line, settings);
-        return line.mode == CommandLine::Mode::Host ? Outcome::Host : Outcome::Window;
+        return PlanRun(line, settings);
     }
     switch (lock.Take()) {
         case platform::LockResult::Taken:
             break;
         case platform::LockResult::HeldByAnother:
-            return Outcome::EndedAtOnce;
+            return std::nullopt;
         case platform::LockResult::Unavailable:
             // Better a run that cannot tell a second copy than no run at all.
             std::fprintf(stderr, "corvanta: running without the single-instance lock: %s\n",
@@ -46,9 +44,7 @@ Outcome StartUp(const CommandLine& line, platform::InstanceLock& lock,
             break;
     }
     settings::LoadSettings(settings);
-    if (line.mode == CommandLine::Mode::Setup) return Outcome::Setup;
-    ApplyOverrides(line, settings);
-    return Outcome::Saver;
+    return PlanRun(line, settings);
 }
 
 int RunSetup(QApplication& app, settings::Settings& settings, platform::Desktop& desktop) {
@@ -59,9 +55,9 @@ int RunSetup(QApplication& app, settings::Settings& settings, platform::Desktop&
     return app.exec();
 }
 
-SaverRun::SaverRun(settings::Settings& settings, race::RandomSource& random,
-                   platform::Desktop& desktop)
-    : window(settings, random, desktop), settings_(settings), desktop_(desktop) {
+SaverRun::SaverRun(const RunPlan& plan, const settings::Settings& settings,
+                   race::RandomSource& random, platform::Desktop& desktop)
+    : window(plan, random, desktop), plan_(plan), settings_(settings), desktop_(desktop) {
     window.ShowAboutBox = [this] {
         dialogs::frmAbout about(desktop_);
         about_ = &about;
@@ -121,27 +117,29 @@ void SaverRun::ShowUnlockPrompt() {
     prompt_->ShowAndFocus();
 }
 
-int SaverRun::Exec(QApplication& app) {
-    // Closing the unlock prompt leaves only windows that are not widgets: the run goes on.
+RunEnd SaverRun::Exec(QApplication& app) {
+    // Closing the unlock prompt, or any dialog, leaves only windows that are not widgets: the run
+    // goes on.
     app.setQuitOnLastWindowClosed(false);
-    window.PrepareSaverMode();
-    return app.exec();
-}
-
-int SaverRun::ExecInWindow(QApplication& app) {
-    app.setQuitOnLastWindowClosed(false);
-    window.PrepareWindowMode();
-    return app.exec();
-}
-
-int SaverRun::ExecInHost(QApplication& app, WId host) {
-    app.setQuitOnLastWindowClosed(false);
-    std::string why;
-    if (!window.PrepareHostMode(host, why)) {
-        std::fprintf(stderr, "corvanta: cannot draw into the host's window: %s\n", why.c_str());
-        return 1;
+    switch (plan_.mode) {
+        case Mode::Host: {
+            std::string why;
+            if (!window.PrepareHostMode(plan_.host, why)) {
+                std::fprintf(stderr, "corvanta: cannot draw into the host's window: %s\n",
+                             why.c_str());
+                return {.status = 1};
+            }
+            break;
+        }
+        case Mode::Window:
+            window.PrepareWindowMode();
+            break;
+        default:
+            window.PrepareSaverMode();
+            break;
     }
-    return app.exec();
+    const int status = app.exec();
+    return {.status = status, .startAgainOnX11 = window.Ended().startAgainOnX11};
 }
 
 // The compositor would not let the saver cover a screen (its Qt gave the window a role of its
@@ -238,40 +236,24 @@ int RunApplication(QApplication& app, platform::WindowSystem& windows, const Com
     race::Mt64Random random;  // the program's one random source, seeded from the clock
     platform::InstanceLock lock;
     settings::Settings settings;
-    const Outcome outcome = StartUp(line, lock, settings);
+    const std::optional<RunPlan> plan = StartUp(line, lock, settings);
+    if (!plan) return 0;  // another copy runs
     // In a host's window the cursor is the host's; in an ordinary one the desktop's.
-    if (outcome != Outcome::Host && outcome != Outcome::Window) desktop.InstallCursorBlanking();
-    switch (outcome) {
-        case Outcome::EndedAtOnce:
-            return 0;
-        case Outcome::Setup:
-            return RunSetup(app, settings, desktop);
-        case Outcome::Saver: {
-            // A protected run that cannot keep the input from every other program is no lock.
-            if (settings.PWProtected != 0) {
-                if (const std::string noLock = windows.WhyNoLock(); !noLock.empty()) {
-                    std::fprintf(stderr, "corvanta: %s\n", noLock.c_str());
-                    return 1;
-                }
-            }
-            int status = 0;
-            {
-                SaverRun run(settings, random, desktop);
-                status = run.Exec(app);
-            }
-            if (status == frmSaver::kCannotCover) return StartAgainOnX11(argv);
-            return status;
-        }
-        case Outcome::Host: {
-            SaverRun run(settings, random, desktop);
-            return run.ExecInHost(app, line.window);
-        }
-        case Outcome::Window: {
-            SaverRun run(settings, random, desktop);
-            return run.ExecInWindow(app);
+    if (plan->mode == Mode::Saver || plan->mode == Mode::Setup) desktop.InstallCursorBlanking();
+    if (plan->mode == Mode::Setup) return RunSetup(app, settings, desktop);
+    // A protected run that cannot keep the input from every other program is no lock.
+    if (plan->locked) {
+        if (const std::string noLock = windows.WhyNoLock(); !noLock.empty()) {
+            std::fprintf(stderr, "corvanta: %s\n", noLock.c_str());
+            return 1;
         }
     }
-    return 0;
+    RunEnd end;
+    {
+        SaverRun run(*plan, settings, random, desktop);
+        end = run.Exec(app);
+    }
+    return end.startAgainOnX11 ? StartAgainOnX11(argv) : end.status;
 }
 
 }  // namespace
@@ -285,13 +267,13 @@ int Main(int argc, char** argv) {
     const CommandLine line =
         ParseCommandLine(arguments, hostWindow ? QString::fromLocal8Bit(hostWindow) : QString());
     switch (line.mode) {
-        case CommandLine::Mode::Help:
+        case Mode::Help:
             std::fputs(qPrintable(UsageText()), stdout);
             return 0;
-        case CommandLine::Mode::Version:
+        case Mode::Version:
             std::fputs(qPrintable(VersionText()), stdout);
             return 0;
-        case CommandLine::Mode::Error:
+        case Mode::Error:
             std::fprintf(stderr, "%s\n", qPrintable(line.error));
             return 2;
         default:
@@ -303,9 +285,9 @@ int Main(int argc, char** argv) {
 
     std::string why;
     platform::WindowUse use = platform::WindowUse::Cover;
-    if (line.mode == CommandLine::Mode::Setup || line.mode == CommandLine::Mode::Window) {
+    if (line.mode == Mode::Setup || line.mode == Mode::Window) {
         use = platform::WindowUse::Windows;
-    } else if (line.mode == CommandLine::Mode::Host) {
+    } else if (line.mode == Mode::Host) {
         use = platform::WindowUse::ForeignWindow;
     }
     const std::unique_ptr<platform::WindowSystem> windows = platform::ChooseWindowSystem(use, why);

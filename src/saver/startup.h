@@ -11,6 +11,7 @@
 #include "platform/instance.h"
 #include "saver/command_line.h"
 #include "saver/frmsaver.h"
+#include "saver/run_plan.h"
 #include "settings/settings.h"
 
 class QApplication;
@@ -29,42 +30,36 @@ class RandomSource;
 
 namespace saver {
 
-enum class Outcome {
-    EndedAtOnce,  ///< another copy is running: nothing read, nothing shown
-    Setup,        ///< the argument text is exactly "/c": the setup dialog
-    Saver,        ///< anything else: the saver
-    Host,         ///< the saver inside a host's window
-    Window,       ///< the race in an ordinary window, for a look
-};
-
-/// The start of a run of the mode `line` chose (Saver, Setup, Host or Window). Setup and Saver take
-/// the instance `lock` (a copy that cannot ends at once), then load `settings`. A host starts one
-/// copy per screen and one for its preview, so Host takes no lock, loads the settings read-only and
-/// never protects; nor does Window, a look. --scale and --message then go over the settings of
-/// Saver, Host and Window.
-Outcome StartUp(const CommandLine& line, platform::InstanceLock& lock,
-                settings::Settings& settings);
+/// The start of the run that `line` asks for (Saver, Setup, Host or Window). Setup and Saver take
+/// the instance `lock`, then load `settings`; a copy that cannot take it ends at once, before
+/// anything is read: none is returned then. A host starts one copy per screen and one for its
+/// preview, so Host takes no lock, nor does Window, a look; both load the settings read-only.
+/// Returns the plan of the run (see PlanRun). `settings` are left as stored: the setup dialog edits
+/// them, a run reads only its password.
+std::optional<RunPlan> StartUp(const CommandLine& line, platform::InstanceLock& lock,
+                               settings::Settings& settings);
 
 /// The setup dialog, until the program's last window closes (the dialog, or a password dialog
 /// left open after it). Returns the exit status.
 int RunSetup(QApplication& app, settings::Settings& settings, platform::Desktop& desktop);
 
-/// A saver run: the saver window wired to its About box and its unlock prompt.
+/// A run of the race (Saver, Host or Window): the saver window wired to its About box and its
+/// unlock prompt.
 class SaverRun {
   public:
-    /// `settings`, `random` and `desktop` must outlive the run.
-    SaverRun(settings::Settings& settings, race::RandomSource& random, platform::Desktop& desktop);
+    /// `plan`, `settings` (whose password the unlock prompt checks), `random` and `desktop` must
+    /// outlive the run.
+    SaverRun(const RunPlan& plan, const settings::Settings& settings, race::RandomSource& random,
+             platform::Desktop& desktop);
     ~SaverRun();
 
-    /// Puts the saver on the screen and runs until the run ends; returns the exit status.
-    /// Closing the unlock prompt never ends the run.
-    int Exec(QApplication& app);
-    /// The race in an ordinary window until it is closed or the program is stopped.
-    int ExecInWindow(QApplication& app);
-    /// The run inside the host's window `host` (0: the root window) until the window goes or the
-    /// program is stopped; returns the exit status. A window that cannot be drawn into ends the
-    /// run at once with one line on standard error and status 1.
-    int ExecInHost(QApplication& app, WId host);
+    /// The run of the plan's mode, until it ends:
+    ///  - Saver: the saver on the screen. Closing the unlock prompt never ends the run.
+    ///  - Host: the race inside the host's window until the window goes. A window that cannot be
+    ///    drawn into ends the run at once with one line on standard error and status 1.
+    ///  - Window: the race in an ordinary window until it is closed.
+    /// A stop signal ends each of them with status 0.
+    RunEnd Exec(QApplication& app);
 
     /// The unlock prompt: made on the first quit request of a protected run, then kept and
     /// shown again (with what was typed so far) on every later one. Null before.
@@ -76,7 +71,8 @@ class SaverRun {
     void ShowUnlockPrompt();
     bool KeyForOurDialog(QKeyEvent* event);
 
-    settings::Settings& settings_;
+    const RunPlan& plan_;
+    const settings::Settings& settings_;
     platform::Desktop& desktop_;
     std::unique_ptr<dialogs::CVInput> prompt_;
     dialogs::frmAbout* about_ = nullptr;  ///< the About box while it is up

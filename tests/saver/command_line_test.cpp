@@ -9,7 +9,7 @@
 namespace {
 
 using saver::CommandLine;
-using Mode = CommandLine::Mode;
+using saver::Mode;
 
 struct Case {
     QStringList args;
@@ -40,6 +40,7 @@ TEST(ParseCommandLine, Table) {
         {{"--rot"}, {}, Mode::Error},
         {{"--root=1"}, {}, Mode::Error},
         {{"-x"}, {}, Mode::Error},
+        {{"-c"}, {}, Mode::Error},
         // Help and version.
         {{"--help"}, {}, Mode::Help},
         {{"-help"}, {}, Mode::Help},
@@ -154,23 +155,6 @@ TEST(ParseCommandLine, ALongMessageIsCutToWhatTheSettingsFileHolds) {
     ASSERT_TRUE(line.message);
     EXPECT_EQ(line.message->toUcs4().size(), settings::kMaxTextChars);
     EXPECT_TRUE(text.startsWith(*line.message));
-}
-
-TEST(ApplyOverrides, ReplaceScaleAndMessageOnlyWhenGiven) {
-    settings::Settings stored;
-    stored.Scale = 1.5;
-    stored.CheckMessage = 0;
-    stored.Message = "stored";
-    settings::Settings s = stored;
-    saver::ApplyOverrides(saver::ParseCommandLine({"--root"}), s);
-    EXPECT_EQ(s.Scale, 1.5);
-    EXPECT_EQ(s.CheckMessage, 0);
-    EXPECT_EQ(s.Message, "stored");
-    saver::ApplyOverrides(saver::ParseCommandLine({"--scale", "0.75", "--message", "Sch\xc3\xb6n"}),
-                          s);
-    EXPECT_EQ(s.Scale, 0.75);
-    EXPECT_NE(s.CheckMessage, 0);
-    EXPECT_EQ(s.Message, "Sch\xc3\xb6n");
 }
 
 TEST(Options, HelpListsEachInATerminalsWidthAndTheTextsAreWellMarked) {

@@ -33,7 +33,7 @@ QImage Painted(QWindow* window) {
 class SaverWindowTest : public ::testing::Test {
   protected:
     SaverWindowTest() {
-        saver = std::make_unique<frmSaver>(settings, random, desktop);
+        saver = std::make_unique<frmSaver>(plan, random, desktop);
         saver->Timer1.stop();
         saver->Timer2.stop();
         saver->ShowAboutBox = [this] { events.push_back("about, count " + Count()); };
@@ -51,7 +51,7 @@ class SaverWindowTest : public ::testing::Test {
     TempWinDir dir;
     platform::QtWindowSystem windows;
     platform::Desktop desktop{windows};
-    settings::Settings settings;
+    saver::RunPlan plan;
     race::Mt64Random random{7};
     std::unique_ptr<frmSaver> saver;
     std::vector<std::string> events;
@@ -69,7 +69,7 @@ TEST_F(SaverWindowTest, QuitShowsAboutWithTheCursorHiddenThenRestoresItThenEnds)
 }
 
 TEST_F(SaverWindowTest, ProtectedQuitOnlyShowsThePrompt) {
-    settings.PWProtected = 1;
+    plan.locked = true;
     saver->PrepareSaverMode();
     events.clear();
     saver->Form_KeyDown();
@@ -79,7 +79,7 @@ TEST_F(SaverWindowTest, ProtectedQuitOnlyShowsThePrompt) {
 }
 
 TEST_F(SaverWindowTest, ProtectedRunStartsOnlyOnceInputIsLocked) {
-    settings.PWProtected = 1;
+    plan.locked = true;
     saver->Timer1.start();
     grabWorks = false;
     saver->PrepareSaverMode();
@@ -94,7 +94,7 @@ TEST_F(SaverWindowTest, ProtectedRunStartsOnlyOnceInputIsLocked) {
 }
 
 TEST_F(SaverWindowTest, ProtectedRunThatCannotLockInputEndsWithAnError) {
-    settings.PWProtected = 1;
+    plan.locked = true;
     grabWorks = false;
     saver->PrepareSaverMode();
     for (int k = 0; k < 20 && events.empty(); ++k) saver->holder.LockInput();
@@ -103,13 +103,21 @@ TEST_F(SaverWindowTest, ProtectedRunThatCannotLockInputEndsWithAnError) {
     EXPECT_FALSE(saver->Timer1.isActive());
 }
 
+TEST_F(SaverWindowTest, AScreenThatCannotBeCoveredEndsTheRunToStartAgainOnX11) {
+    saver->PrepareSaverMode();
+    EXPECT_FALSE(saver->Ended().startAgainOnX11);
+    saver->holder.onUncoverable();
+    EXPECT_EQ(events, (std::vector<std::string>{"end 1, count 0"}));
+    EXPECT_TRUE(saver->Ended().startAgainOnX11);
+}
+
 TEST_F(SaverWindowTest, CloseRequestsFromOutsideAreRefusedWhileProtected) {
-    settings.PWProtected = 1;
+    plan.locked = true;
     saver->PrepareSaverMode();
     events.clear();
     EXPECT_FALSE(saver->surface->close());
     EXPECT_TRUE(events.empty());
-    settings.PWProtected = 0;
+    plan.locked = false;
     EXPECT_TRUE(saver->CloseFromOutside());
     EXPECT_EQ(events, (std::vector<std::string>{"end 0, count 0"}));
 }
@@ -182,8 +190,7 @@ TEST_F(SaverWindowTest, TicksShowTheCraftAndTheShout) {
     }
     EXPECT_EQ(saver->race.Box().text, "Start !");
     EXPECT_EQ(saver->Picture1->Place().width(), saver->race.Box().width);
-    settings.CheckMessage = 1;
-    settings.Message = "Hello";
+    plan.message = "Hello";
     saver->Timer2_Timer();
     EXPECT_EQ(saver->race.Box().text, "Hello");
 }
@@ -192,11 +199,10 @@ TEST_F(SaverWindowTest, TheUsersMessageIsShoutedAsPlainText) {
     // Drawn as rich text, the message would show as the one word "bold" in a heavier face: about
     // a third of the plain text's width.
     const QString message = QStringLiteral("<b>bold</b>");
-    settings.CheckMessage = 1;
-    settings.Message = message.toStdString();
+    plan.message = message.toStdString();
     saver->PrepareSaverMode();
     saver->Timer2_Timer();
-    ASSERT_EQ(saver->race.Box().text, settings.Message);
+    ASSERT_EQ(saver->race.Box().text, *plan.message);
     const QImage shot = Painted(saver->Picture1);
     ASSERT_FALSE(shot.isNull());
 
@@ -233,12 +239,6 @@ TEST_F(SaverWindowTest, TheUsersMessageIsShoutedAsPlainText) {
     EXPECT_LT(ink.bottom(), metrics.height());
 }
 
-TEST_F(SaverWindowTest, EmptyMessageFallsBackToRacingCalls) {
-    settings.CheckMessage = 1;
-    saver->PrepareSaverMode();
-    EXPECT_EQ(settings.CheckMessage, 0);
-}
-
 TEST(SaverWindowSize, CraftSideFollowsScale) {
     TempWinDir dir;
     constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -265,12 +265,12 @@ TEST(SaverWindowSize, CraftSideFollowsScale) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("Scale " + std::to_string(c.scale));
-        settings::Settings s;
-        s.Scale = c.scale;
+        saver::RunPlan plan;
+        plan.scale = c.scale;
         race::Mt64Random random{1};
         platform::QtWindowSystem windows;
         platform::Desktop desktop{windows};
-        frmSaver saver(s, random, desktop);
+        frmSaver saver(plan, random, desktop);
         saver.Timer1.stop();
         saver.Timer2.stop();
         saver.PrepareSaverMode();
@@ -323,7 +323,7 @@ TEST_F(SaverWindowTest, OffX11AHostsWindowIsRefusedWithAReasonAndNothingShows) {
 }
 
 TEST_F(SaverWindowTest, InAHostsWindowTheCraftFollowItsSizeDownToOnePixel) {
-    settings.Scale = 1.5;
+    plan.scale = 1.5;
     const QSize screen = QGuiApplication::primaryScreen()->size();
     struct Step {
         QSize window;
@@ -351,7 +351,6 @@ TEST_F(SaverWindowTest, InAHostsWindowTheCraftFollowItsSizeDownToOnePixel) {
             EXPECT_EQ(saver->Image2[i]->size(), QSize(step.side, step.side)) << "craft " << i;
         }
     }
-    EXPECT_EQ(settings.Scale, 1.5) << "the stored setting is left as it was";
 }
 
 // A monitor's new mode or scale gives the saver's window another size while the race is under

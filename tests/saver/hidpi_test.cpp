@@ -33,6 +33,7 @@ class HighDensity : public ::testing::Test {
     platform::QtWindowSystem windows;
     platform::Desktop desktop{windows};
     settings::Settings settings;
+    saver::RunPlan plan;
 };
 
 TEST_F(HighDensity, SetupDialogKeepsItsLayoutInLogicalPixelsAtTwiceTheDevicePixels) {
@@ -51,9 +52,9 @@ TEST_F(HighDensity, SetupDialogKeepsItsLayoutInLogicalPixelsAtTwiceTheDevicePixe
 TEST_F(HighDensity, RaceRunsOnLogicalPixelsAndCraftArePaintedInWholeDevicePixels) {
     // At 48 pixels a side the 32-pixel pictures stretch by one and a half: a picture stretched
     // straight to its 96 device pixels would be in blocks of 3 x 3, which 2 x 2 blocks straddle.
-    settings.Scale = 1.5;
+    plan.scale = 1.5;
     race::Mt64Random random{7};
-    saver::frmSaver saver(settings, random, desktop);
+    saver::frmSaver saver(plan, random, desktop);
     saver.Timer1.stop();
     saver.Timer2.stop();
     saver.holder.TakeInput = [] { return true; };
@@ -113,7 +114,7 @@ TEST_F(HighDensity, RaceRunsOnLogicalPixelsAndCraftArePaintedInWholeDevicePixels
 
 TEST_F(HighDensity, AMoveOfOneDevicePixelEndsTheRun) {
     race::Mt64Random random{7};
-    saver::frmSaver saver(settings, random, desktop);
+    saver::frmSaver saver(plan, random, desktop);
     saver.Timer1.stop();
     saver.Timer2.stop();
     saver.holder.TakeInput = [] { return true; };

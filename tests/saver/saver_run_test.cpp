@@ -46,7 +46,7 @@ class SaverRunTest : public ::testing::Test {
         QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(kHung); });
         guard.start(20000);
         for (auto& step : steps) QTimer::singleShot(0, qApp, step);
-        return run.Exec(*qApp);
+        return run.Exec(*qApp).status;
     }
 
     // Closes the About box with a key as soon as it is up, and records that it was.
@@ -66,8 +66,9 @@ class SaverRunTest : public ::testing::Test {
     TempWinDir dir;
     dialog_test::BoxRecorder rec;
     settings::Settings s;
+    saver::RunPlan plan;
     race::Mt64Random random{11};
-    saver::SaverRun run{s, random, rec.desktop};
+    saver::SaverRun run{plan, s, random, rec.desktop};
     bool aboutShown = false;
     int cursorWhileAbout = 0;
 };
@@ -101,7 +102,7 @@ TEST_F(SaverRunTest, AKeyThatLandsOnTheSaverWindowClosesTheAboutBox) {
 }
 
 TEST_F(SaverRunTest, ProtectedRunKeepsOnePromptAndEndsOnlyWithThePassword) {
-    s.PWProtected = -1;
+    plan.locked = true;
     s.Password = dialog_test::Verifier("Abc1");
     QPointer<dialogs::CVInput> first;
     bool ranAfterCancel = false;
@@ -133,7 +134,7 @@ TEST_F(SaverRunTest, ProtectedRunKeepsOnePromptAndEndsOnlyWithThePassword) {
 }
 
 TEST_F(SaverRunTest, KeysThatReachTheSaverWindowGoIntoTheOpenPrompt) {
-    s.PWProtected = -1;
+    plan.locked = true;
     s.Password = dialog_test::Verifier("Abc1");
     QString typedSoFar;
     const int status = Exec({

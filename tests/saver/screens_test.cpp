@@ -15,11 +15,11 @@ namespace {
 TEST(SaverScreens, EveryScreenIsCoveredAndInputOnAnyOfThemEndsTheRun) {
     ASSERT_EQ(QGuiApplication::screens().size(), 2);
     TempWinDir dir;
-    settings::Settings s;
+    saver::RunPlan plan;
     race::Mt64Random random{3};
     platform::QtWindowSystem windows;
     platform::Desktop desktop{windows};
-    saver::frmSaver saver(s, random, desktop);
+    saver::frmSaver saver(plan, random, desktop);
     saver.Timer1.stop();
     saver.Timer2.stop();
     int quits = 0;

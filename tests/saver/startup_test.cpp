@@ -21,28 +21,30 @@ TEST(StartUp, ModeFollowsTheWholeArgumentText) {
     // exactly "/c" opens the setup dialog.
     struct Case {
         QStringList args;
-        saver::Outcome outcome;
+        saver::Mode mode;
     };
     for (const Case& c : {
-             Case{{"/c"}, saver::Outcome::Setup},
-             Case{{"/C"}, saver::Outcome::Saver},
-             Case{{"-c"}, saver::Outcome::Saver},
-             Case{{"/c", "x"}, saver::Outcome::Saver},
-             Case{{"/c x"}, saver::Outcome::Saver},
-             Case{{"/cx"}, saver::Outcome::Saver},
-             Case{{"/c", ""}, saver::Outcome::Saver},  // "/c " with the blank before the empty one
-             Case{{"", "/c"}, saver::Outcome::Saver},
-             Case{{"/c "}, saver::Outcome::Saver},  // blanks are not trimmed
-             Case{{"/s"}, saver::Outcome::Saver},
-             Case{{}, saver::Outcome::Saver},
-             Case{{""}, saver::Outcome::Saver},
+             Case{{"/c"}, saver::Mode::Setup},
+             Case{{"/C"}, saver::Mode::Saver},
+             Case{{"/c", "x"}, saver::Mode::Saver},
+             Case{{"/c x"}, saver::Mode::Saver},
+             Case{{"/cx"}, saver::Mode::Saver},
+             Case{{"/c", ""}, saver::Mode::Saver},  // "/c " with the blank before the empty one
+             Case{{"", "/c"}, saver::Mode::Saver},
+             Case{{"/c "}, saver::Mode::Saver},  // blanks are not trimmed
+             Case{{"/s"}, saver::Mode::Saver},
+             Case{{}, saver::Mode::Saver},
+             Case{{""}, saver::Mode::Saver},
          }) {
         SCOPED_TRACE(std::to_string(c.args.size()) + " arguments [" +
                      c.args.join(QStringLiteral("] [")).toStdString() + "]");
         TempWinDir dir;
         platform::InstanceLock lock(QString::fromStdString(dir.path().string()));
         settings::Settings s;
-        EXPECT_EQ(saver::StartUp(saver::ParseCommandLine(c.args), lock, s), c.outcome);
+        const std::optional<saver::RunPlan> plan =
+            saver::StartUp(saver::ParseCommandLine(c.args), lock, s);
+        ASSERT_TRUE(plan);
+        EXPECT_EQ(plan->mode, c.mode);
         EXPECT_TRUE(dir.exists())
             << "settings are loaded in both modes, writing the first-start keys";
     }
@@ -56,8 +58,7 @@ TEST(StartUp, ASecondCopyEndsAtOnceWithoutReadingSettings) {
         ASSERT_TRUE(first.TryLock());
         platform::InstanceLock second(folder);
         settings::Settings s;
-        EXPECT_EQ(saver::StartUp(saver::ParseCommandLine(args), second, s),
-                  saver::Outcome::EndedAtOnce);
+        EXPECT_FALSE(saver::StartUp(saver::ParseCommandLine(args), second, s));
         EXPECT_FALSE(dir.exists()) << "a second copy must not touch CONTROL.INI";
     }
 }
@@ -71,7 +72,9 @@ TEST(StartUp, ALockThatCannotBeHadSaysWhyAndRunsAnyway) {
     platform::InstanceLock lock(QString::fromStdString(shared));
     settings::Settings s;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(saver::StartUp(saver::ParseCommandLine({}), lock, s), saver::Outcome::Saver);
+    const std::optional<saver::RunPlan> plan = saver::StartUp(saver::ParseCommandLine({}), lock, s);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->mode, saver::Mode::Saver);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("single-instance lock"), std::string::npos) << said;
     EXPECT_NE(said.find("writable by group or others"), std::string::npos) << said;
@@ -94,10 +97,13 @@ TEST(StartUp, AHostRunTakesNoLockWritesNothingAndIsNeverProtected) {
         ASSERT_TRUE(saver.TryLock());  // a full-screen run, or another host's copy, holds it
         platform::InstanceLock lock(folder);
         settings::Settings s;
-        EXPECT_EQ(saver::StartUp(saver::ParseCommandLine({"--root"}, "0x400001"), lock, s),
-                  saver::Outcome::Host);
-        EXPECT_EQ(s.PWProtected, 0);
-        EXPECT_EQ(s.Scale, stored ? 1.5 : 1);
+        const std::optional<saver::RunPlan> plan =
+            saver::StartUp(saver::ParseCommandLine({"--root"}, "0x400001"), lock, s);
+        ASSERT_TRUE(plan);
+        EXPECT_EQ(plan->mode, saver::Mode::Host);
+        EXPECT_EQ(plan->host, 0x400001u);
+        EXPECT_FALSE(plan->locked);
+        EXPECT_EQ(plan->scale, stored ? 1.5 : 1);
         EXPECT_EQ(dir.read(), before);
         EXPECT_EQ(dir.exists(), stored);
     }
@@ -113,11 +119,13 @@ TEST(StartUp, ScaleAndMessageFromTheCommandLineAreForThisRunOnly) {
         const std::string before = dir.read();
         platform::InstanceLock lock(QString::fromStdString(dir.path().string()));
         settings::Settings s;
-        saver::StartUp(saver::ParseCommandLine({"--scale", "2", "--message", "New"}, hostWindow),
-                       lock, s);
-        EXPECT_EQ(s.Scale, 2);
-        EXPECT_NE(s.CheckMessage, 0);
-        EXPECT_EQ(s.Message, "New");
+        const std::optional<saver::RunPlan> plan = saver::StartUp(
+            saver::ParseCommandLine({"--scale", "2", "--message", "New"}, hostWindow), lock, s);
+        ASSERT_TRUE(plan);
+        EXPECT_EQ(plan->scale, 2);
+        EXPECT_EQ(plan->message, "New");
+        EXPECT_EQ(s.Scale, 1) << "the settings stay as stored";
+        EXPECT_EQ(s.Message, "Old");
         EXPECT_EQ(dir.read(), before);
     }
 }
