@@ -142,23 +142,6 @@ RunEnd SaverRun::Exec(QApplication& app) {
     return {.status = status, .startAgainOnX11 = window.Ended().startAgainOnX11};
 }
 
-// The compositor would not let the saver cover a screen (its Qt gave the window a role of its
-// own, say): rather than a saver nobody sees, the program starts again on X11, where there is an
-// X display. The instance lock goes with the exec (its file is closed on exec).
-int StartAgainOnX11(char** argv) {
-    if (qgetenv("DISPLAY").isEmpty()) {
-        std::fputs(
-            "corvanta: this Wayland compositor did not let the saver cover the screen, and there "
-            "is no X display to run on instead; not starting.\n",
-            stderr);
-        return 1;
-    }
-    qputenv("CORVANTA_NO_WAYLAND", "1");
-    ::execv("/proc/self/exe", argv);
-    std::fprintf(stderr, "corvanta: cannot start again on X11: %s\n", std::strerror(errno));
-    return 1;
-}
-
 namespace {
 
 // `value` as a D-Bus address writes it: letters, digits and -_/. as they are, other bytes as %XX.
@@ -216,6 +199,77 @@ void PrepareSessionEnvironment() {
 
 namespace {
 
+// The command line of `argv`, with XSCREENSAVER_WINDOW. The arguments are the user's alone: read
+// here, and none of them handed to Qt, so that "-display", "-platform" or "-reverse" mean to Qt
+// nothing at all. The display is $DISPLAY.
+CommandLine ReadCommandLine(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const char* hostWindow = std::getenv("XSCREENSAVER_WINDOW");
+    return ParseCommandLine(arguments, hostWindow ? QString::fromLocal8Bit(hostWindow) : QString());
+}
+
+// The exit status of a command line that asks for no run (--help, --version, a bad option), once
+// its answer is printed; none for a run.
+std::optional<int> AnswerWithoutRunning(const CommandLine& line) {
+    switch (line.mode) {
+        case Mode::Help:
+            std::fputs(qPrintable(UsageText()), stdout);
+            return 0;
+        case Mode::Version:
+            std::fputs(qPrintable(VersionText()), stdout);
+            return 0;
+        case Mode::Error:
+            std::fprintf(stderr, "%s\n", qPrintable(line.error));
+            return 2;
+        default:
+            return std::nullopt;
+    }
+}
+
+platform::WindowUse WindowUseOf(Mode mode) {
+    switch (mode) {
+        case Mode::Setup:
+        case Mode::Window:
+            return platform::WindowUse::Windows;
+        case Mode::Host:
+            return platform::WindowUse::ForeignWindow;
+        default:
+            return platform::WindowUse::Cover;
+    }
+}
+
+// The compositor would not let the saver cover a screen (its Qt gave the window a role of its
+// own, say): rather than a saver nobody sees, the program starts again on X11, where there is an
+// X display. The instance lock goes with the exec (its file is closed on exec).
+int StartAgainOnX11(char** argv) {
+    if (qgetenv("DISPLAY").isEmpty()) {
+        std::fputs(
+            "corvanta: this Wayland compositor did not let the saver cover the screen, and there "
+            "is no X display to run on instead; not starting.\n",
+            stderr);
+        return 1;
+    }
+    qputenv("CORVANTA_NO_WAYLAND", "1");
+    ::execv("/proc/self/exe", argv);
+    std::fprintf(stderr, "corvanta: cannot start again on X11: %s\n", std::strerror(errno));
+    return 1;
+}
+
+// The race of `plan` (Saver, Host or Window) until it ends; returns the exit status.
+int RunRace(QApplication& app, const RunPlan& plan, const settings::Settings& settings,
+            platform::Desktop& desktop, char** argv) {
+    // In a host's window the cursor is the host's; in an ordinary one the desktop's.
+    if (plan.mode == Mode::Saver) desktop.InstallCursorBlanking();
+    race::Mt64Random random;  // the program's one random source, seeded from the clock
+    RunEnd end;
+    {
+        SaverRun run(plan, settings, random, desktop);
+        end = run.Exec(app);
+    }
+    return end.startAgainOnX11 ? StartAgainOnX11(argv) : end.status;
+}
+
 // Everything of a run with the application, which has ended when this returns: the settings
 // written, the lock file gone, the input given back.
 int RunApplication(QApplication& app, platform::WindowSystem& windows, const CommandLine& line,
@@ -233,14 +287,14 @@ int RunApplication(QApplication& app, platform::WindowSystem& windows, const Com
     // that came before this, even before the application existed, is delivered now.
     platform::SignalWatcher stopSignals([](int) { QCoreApplication::exit(0); });
 
-    race::Mt64Random random;  // the program's one random source, seeded from the clock
     platform::InstanceLock lock;
     settings::Settings settings;
     const std::optional<RunPlan> plan = StartUp(line, lock, settings);
     if (!plan) return 0;  // another copy runs
-    // In a host's window the cursor is the host's; in an ordinary one the desktop's.
-    if (plan->mode == Mode::Saver || plan->mode == Mode::Setup) desktop.InstallCursorBlanking();
-    if (plan->mode == Mode::Setup) return RunSetup(app, settings, desktop);
+    if (plan->mode == Mode::Setup) {
+        desktop.InstallCursorBlanking();
+        return RunSetup(app, settings, desktop);
+    }
     // A protected run that cannot keep the input from every other program is no lock.
     if (plan->locked) {
         if (const std::string noLock = windows.WhyNoLock(); !noLock.empty()) {
@@ -248,54 +302,23 @@ int RunApplication(QApplication& app, platform::WindowSystem& windows, const Com
             return 1;
         }
     }
-    RunEnd end;
-    {
-        SaverRun run(*plan, settings, random, desktop);
-        end = run.Exec(app);
-    }
-    return end.startAgainOnX11 ? StartAgainOnX11(argv) : end.status;
+    return RunRace(app, *plan, settings, desktop, argv);
 }
 
 }  // namespace
 
 int Main(int argc, char** argv) {
-    // The arguments are the user's alone: read here, and none of them handed to Qt, so that
-    // "-display", "-platform" or "-reverse" mean to Qt nothing at all. The display is $DISPLAY.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    const char* hostWindow = std::getenv("XSCREENSAVER_WINDOW");
-    const CommandLine line =
-        ParseCommandLine(arguments, hostWindow ? QString::fromLocal8Bit(hostWindow) : QString());
-    switch (line.mode) {
-        case Mode::Help:
-            std::fputs(qPrintable(UsageText()), stdout);
-            return 0;
-        case Mode::Version:
-            std::fputs(qPrintable(VersionText()), stdout);
-            return 0;
-        case Mode::Error:
-            std::fprintf(stderr, "%s\n", qPrintable(line.error));
-            return 2;
-        default:
-            break;
-    }
-
+    const CommandLine line = ReadCommandLine(argc, argv);
+    if (const std::optional<int> status = AnswerWithoutRunning(line)) return *status;
     // Before anything of Qt's starts, and before any thread: ::setenv is not safe beside one.
     PrepareSessionEnvironment();
-
     std::string why;
-    platform::WindowUse use = platform::WindowUse::Cover;
-    if (line.mode == Mode::Setup || line.mode == Mode::Window) {
-        use = platform::WindowUse::Windows;
-    } else if (line.mode == Mode::Host) {
-        use = platform::WindowUse::ForeignWindow;
-    }
-    const std::unique_ptr<platform::WindowSystem> windows = platform::ChooseWindowSystem(use, why);
+    const std::unique_ptr<platform::WindowSystem> windows =
+        platform::ChooseWindowSystem(WindowUseOf(line.mode), why);
     if (!windows) {
         std::fprintf(stderr, "corvanta: %s\n", why.c_str());
         return 1;
     }
-
     char programName[] = "corvanta";
     char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
     int qtArgc = 1;
