@@ -17,19 +17,19 @@ void CursorCount::SetVisibilityObserver(std::function<void(bool)> observer) {
     observer_ = std::move(observer);
 }
 
-void HideCursor(CursorCount& cursor, std::int16_t& CursorHideCount) {
+void HideCursor(CursorCount& cursor, std::int16_t& hideCount) {
     const std::int16_t n = cursor.ShowCursor(false);
     if (n >= 0) {
         // Still visible: the count was above 0. Hide until it reaches -1.
         for (int k = 0; k < n + 1; ++k) cursor.ShowCursor(false);
-        CursorHideCount = static_cast<std::int16_t>(n + 2);
+        hideCount = static_cast<std::int16_t>(n + 2);
     } else {
-        CursorHideCount = 1;
+        hideCount = 1;
     }
 }
 
-void RestoreCursor(CursorCount& cursor, std::int16_t CursorHideCount) {
-    for (int k = 0; k < CursorHideCount; ++k) cursor.ShowCursor(true);
+void RestoreCursor(CursorCount& cursor, std::int16_t hideCount) {
+    for (int k = 0; k < hideCount; ++k) cursor.ShowCursor(true);
 }
 
 }  // namespace platform

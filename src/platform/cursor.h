@@ -30,10 +30,10 @@ class CursorCount {
 };
 
 /// Hides the cursor of `cursor` for a saver run, so that its display count ends at -1 (or one
-/// lower, when it was hidden already), and records in `CursorHideCount` how many hides were made.
-void HideCursor(CursorCount& cursor, std::int16_t& CursorHideCount);
+/// lower, when it was hidden already), and records in `hideCount` how many hides were made.
+void HideCursor(CursorCount& cursor, std::int16_t& hideCount);
 
-/// Shows the cursor again `CursorHideCount` times, undoing HideCursor.
-void RestoreCursor(CursorCount& cursor, std::int16_t CursorHideCount);
+/// Shows the cursor again `hideCount` times, undoing HideCursor.
+void RestoreCursor(CursorCount& cursor, std::int16_t hideCount);
 
 }  // namespace platform

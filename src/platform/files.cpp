@@ -176,25 +176,25 @@ UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
 int UniqueFd::Release() { return std::exchange(fd_, -1); }
 
 FileResult SystemFailure(int errnum, std::string path) {
-    FileError error = FileError::kOther;
+    FileError error = FileError::Other;
     switch (errnum) {
         case ENOSPC:
         case EDQUOT:
         case EFBIG:
-            error = FileError::kDiskFull;
+            error = FileError::DiskFull;
             break;
         case EROFS:
-            error = FileError::kReadOnly;
+            error = FileError::ReadOnly;
             break;
         case EACCES:
         case EPERM:
-            error = FileError::kNoPermission;
+            error = FileError::NoPermission;
             break;
         case ENOTDIR:
-            error = FileError::kNotAFolder;
+            error = FileError::NotAFolder;
             break;
         case EISDIR:
-            error = FileError::kNotAFile;
+            error = FileError::NotAFile;
             break;
         default:
             break;
@@ -215,7 +215,7 @@ FileResult ReadPlainFile(const std::string& path, std::string& bytes, bool& miss
     }
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) return SystemFailure(errno, path);
-    if (!S_ISREG(st.st_mode)) return Failure(FileError::kNotAFile, 0, path);
+    if (!S_ISREG(st.st_mode)) return Failure(FileError::NotAFile, 0, path);
     if (cut) *cut = false;
     char buf[4096];
     for (;;) {
@@ -258,7 +258,7 @@ FileResult MakeFolders(const std::string& folder) {
         struct stat st {};
         if (::stat(part.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode)) continue;
-            return Failure(FileError::kNotAFolder, ENOTDIR, part);
+            return Failure(FileError::NotAFolder, ENOTDIR, part);
         }
         return SystemFailure(err, FolderOf(part));
     }

@@ -10,27 +10,27 @@ namespace platform {
 
 /// Why a file operation did not happen. The file is left exactly as it was in every case.
 enum class FileError {
-    kNone,           ///< done
-    kNoFolderKnown,  ///< a bare file name, and the Windows directory is unknown
-    kInvalidText,    ///< a name or text that the file's format cannot hold
-    kNotAFile,       ///< `path` is a folder, a device or some other thing than a plain file
-    kBrokenLink,     ///< `path` is a symbolic link that leads nowhere
-    kNotAFolder,     ///< `path`, part of the folder's path, is a file, not a folder
-    kReadOnly,       ///< `path` (the folder) is on a read-only file system
-    kNoPermission,   ///< `path` may not be read or changed by this user (errno tells more)
-    kDiskFull,       ///< no space left (ENOSPC), quota used up (EDQUOT) or file size limit (EFBIG)
-    kTooLarge,       ///< `path` holds more than the reader takes (see ReadPlainFile)
-    kOther,          ///< any other system error (errno tells)
+    None,           ///< done
+    NoFolderKnown,  ///< a bare file name, and the Windows directory is unknown
+    InvalidText,    ///< a name or text that the file's format cannot hold
+    NotAFile,       ///< `path` is a folder, a device or some other thing than a plain file
+    BrokenLink,     ///< `path` is a symbolic link that leads nowhere
+    NotAFolder,     ///< `path`, part of the folder's path, is a file, not a folder
+    ReadOnly,       ///< `path` (the folder) is on a read-only file system
+    NoPermission,   ///< `path` may not be read or changed by this user (errno tells more)
+    DiskFull,       ///< no space left (ENOSPC), quota used up (EDQUOT) or file size limit (EFBIG)
+    TooLarge,       ///< `path` holds more than the reader takes (see ReadPlainFile)
+    Other,          ///< any other system error (errno tells)
 };
 
 /// The outcome of a file operation: what went wrong, the system's errno for it (0 when none), and
 /// the file or folder it concerns.
 struct FileResult {
-    FileError error = FileError::kNone;
+    FileError error = FileError::None;
     int errnum = 0;
     std::string path;
 
-    bool ok() const { return error == FileError::kNone; }
+    bool ok() const { return error == FileError::None; }
 };
 
 /// The kind of failure that the system error `errnum` stands for, about `path`.

@@ -34,7 +34,7 @@ class InstanceLock {
     bool TryLock() { return Take() == LockResult::Taken; }
 
     /// The lock file's path; empty when no folder for it could be found.
-    QString path() const { return path_; }
+    QString Path() const { return path_; }
     /// Why the last Take() gave LockResult::Unavailable, in a few words; empty otherwise.
     QString Why() const { return why_; }
 

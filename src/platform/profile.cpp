@@ -49,13 +49,13 @@ std::string_view Unquote(std::string_view v) { return IsQuoted(v) ? v.substr(1, 
 
 // ---- The parser -------------------------------------------------------------------------------
 
-enum class LineKind { kOther, kSection, kKey };
+enum class LineKind { Other, Section, Key };
 
 struct Line {
     std::string bytes;   // the line as the file holds it, without its line ending
     std::string ending;  // "\n", "\r\n", "\r", or "" for a last line without one
     bool bom = false;    // the file's first line starts with a byte order mark
-    LineKind kind = LineKind::kOther;
+    LineKind kind = LineKind::Other;
     std::string name;   // section or key name (UTF-8), without blanks around it
     std::string value;  // a key's value (UTF-8) without blanks and enclosing quotes
 };
@@ -65,7 +65,7 @@ struct Profile {
     std::string newline = "\n";  // the ending for new lines: the one the file's first line uses
 };
 
-// Comments, blank lines, lines without "=" and a "[" without its "]" stay kOther: they are kept
+// Comments, blank lines, lines without "=" and a "[" without its "]" stay Other: they are kept
 // but hold no key and open no section. The line is decoded on its own before it is looked at,
 // because a Shift-JIS character may have "[" or "]" as its second byte.
 void Classify(Line& line) {
@@ -77,13 +77,13 @@ void Classify(Line& line) {
     if (body.front() == '[') {
         const auto close = body.find(']');
         if (close == std::string_view::npos) return;
-        line.kind = LineKind::kSection;
+        line.kind = LineKind::Section;
         line.name = Trim(body.substr(1, close - 1));
         return;
     }
     const auto eq = body.find('=');
     if (eq == std::string_view::npos) return;
-    line.kind = LineKind::kKey;
+    line.kind = LineKind::Key;
     line.name = Trim(body.substr(0, eq));
     line.value = Unquote(Trim(body.substr(eq + 1)));
 }
@@ -135,10 +135,10 @@ Place Find(const Profile& profile, std::string_view section, std::string_view ke
     key = Trim(key);
     for (std::size_t i = 0; i < profile.lines.size(); ++i) {
         const Line& line = profile.lines[i];
-        if (line.kind == LineKind::kSection) {
+        if (line.kind == LineKind::Section) {
             if (place.section) break;
             if (SameName(line.name, section)) place.section = place.lastEntry = i;
-        } else if (place.section && line.kind == LineKind::kKey) {
+        } else if (place.section && line.kind == LineKind::Key) {
             place.lastEntry = i;
             if (!place.key && SameName(line.name, key)) place.key = i;
         }
@@ -269,23 +269,23 @@ std::int16_t GetPrivateProfileInt(std::string_view section, std::string_view key
 ProfileWriteResult WritePrivateProfileStrings(std::string_view section,
                                               const std::vector<ProfileEntry>& entries,
                                               std::string_view file) {
-    if (!IsValidSection(section)) return {FileError::kInvalidText, 0, {}};
+    if (!IsValidSection(section)) return {FileError::InvalidText, 0, {}};
     for (const auto& [key, value] : entries) {
-        if (!IsValidKey(key) || !IsValidUtf8(value)) return {FileError::kInvalidText, 0, {}};
+        if (!IsValidKey(key) || !IsValidUtf8(value)) return {FileError::InvalidText, 0, {}};
     }
     const std::string given = ProfilePath(file);
-    if (given.empty()) return {FileError::kNoFolderKnown, 0, {}};
+    if (given.empty()) return {FileError::NoFolderKnown, 0, {}};
     const std::string path = FollowLink(given);
-    if (path.empty()) return {FileError::kBrokenLink, ENOENT, given};
+    if (path.empty()) return {FileError::BrokenLink, ENOENT, given};
 
     std::string bytes;
     bool missing = false;
     bool cut = false;
     ProfileWriteResult read = ReadPlainFile(path, bytes, missing, kMaxProfileBytes, &cut);
-    if (read.error == FileError::kNotAFolder) read.path = FirstNonFolder(path);
+    if (read.error == FileError::NotAFolder) read.path = FirstNonFolder(path);
     if (!read.ok()) return read;
     // Written back, a file read only in part would lose the rest.
-    if (cut) return {FileError::kTooLarge, EFBIG, path};
+    if (cut) return {FileError::TooLarge, EFBIG, path};
     if (missing) {
         if (ProfileWriteResult made = MakeFolders(FolderOf(path)); !made.ok()) return made;
     }

@@ -20,6 +20,6 @@ inline constexpr std::array<std::string_view, 17> RaceCalls = {
 };
 
 /// The call shouted when a yacht enters the water.
-inline constexpr std::string_view StartCall = "Start !";
+inline constexpr std::string_view kStartCall = "Start !";
 
 }  // namespace race

@@ -1,4 +1,6 @@
-// The four craft on the water, their heading codes and the constants of their motion.
+// The four craft on the water, their heading codes and the constants of their motion. The
+// one-letter constants, LookAheadTicks, the heading codes and the records keep the names the
+// race's rules are written in; the program's own constants begin with k, as everywhere else.
 #pragma once
 
 #include <array>
@@ -45,10 +47,10 @@ struct BoatRecord {
 };
 
 /// Indices into the fleet: the index is the craft's identity (and chooses its picture control).
-inline constexpr int Yacht0 = 0;
-inline constexpr int Yacht1 = 1;
-inline constexpr int RowingBoat = 2;
-inline constexpr int MotorBoat = 3;
+inline constexpr int kYacht0 = 0;
+inline constexpr int kYacht1 = 1;
+inline constexpr int kRowingBoat = 2;
+inline constexpr int kMotorBoat = 3;
 
 using FleetTable = std::array<BoatRecord, 4>;
 

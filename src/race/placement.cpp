@@ -13,14 +13,14 @@ void StartYacht(FleetTable& fleet, int i, const Waters& w, RandomSource& random)
 }
 
 void PlaceRowingBoat(FleetTable& fleet, const Waters& w, RandomSource& random) {
-    BoatRecord& b = fleet[RowingBoat];
+    BoatRecord& b = fleet[kRowingBoat];
     b.Y = RoundSaturate<Field>(w.H * (0.1 + 0.8 * random.Draw()));
     b.X = RoundSaturate<Field>(-static_cast<double>(w.W) * (K + random.Draw()) * 3);
     b.AheadY = b.Y;
 }
 
 void PlaceMotorBoat(FleetTable& fleet, const Waters& w, RandomSource& random) {
-    BoatRecord& b = fleet[MotorBoat];
+    BoatRecord& b = fleet[kMotorBoat];
     b.X = RoundSaturate<Field>(w.W * (0.1 + 0.8 * random.Draw()));
     b.Y = RoundSaturate<Field>(static_cast<double>(w.H) * (K + random.Draw()) * 3);
     b.AheadX = b.X;

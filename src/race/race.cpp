@@ -57,9 +57,9 @@ Race::Race(RandomSource& random, double scale, TextWidth textWidth, int boxWidth
 
 bool Race::RaceTick(int W, int H) {
     const Waters w{W, H, Scale};
-    MoveYacht(Yacht0, w);
-    MoveYacht(Yacht1, w);
-    return Fleet[Yacht1].X != 0;
+    MoveYacht(kYacht0, w);
+    MoveYacht(kYacht1, w);
+    return Fleet[kYacht1].X != 0;
 }
 
 void Race::MoveYacht(int i, const Waters& w) {
@@ -67,7 +67,7 @@ void Race::MoveYacht(int i, const Waters& w) {
     if (!IsPlaced(b)) {
         StartYacht(Fleet, i, w, random_);
         visible_[i] = true;
-        Shout(StartCall, w.W, w.H);
+        Shout(kStartCall, w.W, w.H);
     } else {
         RoundMark(Fleet, i, w);
         SteerYacht(Fleet, i, w, random_);
@@ -90,33 +90,33 @@ void Race::SmallCraftTick(int W, int H) {
 }
 
 void Race::MoveRowingBoat(const Waters& w) {
-    BoatRecord& b = Fleet[RowingBoat];
+    BoatRecord& b = Fleet[kRowingBoat];
     if (!IsPlaced(b) || b.X > w.W) {
         PlaceRowingBoat(Fleet, w, random_);
-        visible_[RowingBoat] = true;
+        visible_[kRowingBoat] = true;
     }
     b.X = Moved(b.X, kRowSpeed);
     b.AheadX = Moved(b.X, kRowSpeed * LookAheadTicks);
-    FrameStep[RowingBoat] =
-        static_cast<std::int16_t>((FrameStep[RowingBoat] + 1) % (kOarFrames * kTicksPerOarFrame));
-    picture_[RowingBoat] = FrameStep[RowingBoat] / kTicksPerOarFrame;
+    FrameStep[kRowingBoat] =
+        static_cast<std::int16_t>((FrameStep[kRowingBoat] + 1) % (kOarFrames * kTicksPerOarFrame));
+    picture_[kRowingBoat] = FrameStep[kRowingBoat] / kTicksPerOarFrame;
 }
 
 void Race::MoveMotorBoat(const Waters& w) {
-    BoatRecord& b = Fleet[MotorBoat];
+    BoatRecord& b = Fleet[kMotorBoat];
     if (!IsPlaced(b) || b.Y < -kCraftSide * w.Scale) {
         PlaceMotorBoat(Fleet, w, random_);
-        visible_[MotorBoat] = true;
+        visible_[kMotorBoat] = true;
     }
     b.Y = Moved(b.Y, -kMotorSpeed);
     b.AheadY = Moved(b.Y, -kMotorSpeed * LookAheadTicks);
     // The two spray frames alternate; near another craft it throttles back and shows no wake.
-    FrameStep[MotorBoat] = static_cast<std::int16_t>((FrameStep[MotorBoat] + 1) % kSprayFrames);
-    picture_[MotorBoat] = FrameStep[MotorBoat] + kMotorFrameFirstSpray;
-    for (int k : {Yacht0, Yacht1, RowingBoat}) {
-        if (IsNear(Fleet, k, MotorBoat, kMotorNear, w.Scale)) {
+    FrameStep[kMotorBoat] = static_cast<std::int16_t>((FrameStep[kMotorBoat] + 1) % kSprayFrames);
+    picture_[kMotorBoat] = FrameStep[kMotorBoat] + kMotorFrameFirstSpray;
+    for (int k : {kYacht0, kYacht1, kRowingBoat}) {
+        if (IsNear(Fleet, k, kMotorBoat, kMotorNear, w.Scale)) {
             b.Y = Moved(b.Y, kMotorPushBack);
-            picture_[MotorBoat] = kMotorFrameNoWake;
+            picture_[kMotorBoat] = kMotorFrameNoWake;
         }
     }
 }

@@ -23,7 +23,7 @@ int Pick(int n, int first, double r) {
 
 void Race::ShoutTick(bool checkMessage, std::string& message, int W, int H) {
     if (!checkMessage) {
-        const int heading = Fleet[Yacht0].Heading;
+        const int heading = Fleet[kYacht0].Heading;
         if (IsBeating(heading)) {
             message.assign(RaceCalls[Pick(kBeatingCalls, S, random_.Draw())]);
         } else if (IsRunning(heading)) {

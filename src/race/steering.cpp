@@ -20,7 +20,7 @@ void Tack(BoatRecord& b) { b.Heading = static_cast<std::int16_t>(ChangeTack(b.He
 // Two yachts about to meet: on the same side they step apart, else port tack gives way.
 void Encounter(FleetTable& fleet, int i, const Waters& w) {
     BoatRecord& b = fleet[i];
-    if (SameSide(fleet, Yacht0, Yacht1)) {
+    if (SameSide(fleet, kYacht0, kYacht1)) {
         const BoatRecord& other = fleet[1 - i];
         b.X = Moved(b.X, other.X < b.X ? 2 : -2);
     } else if (MovesRight(b.Heading)) {  // NOLINT(bugprone-branch-clone): two rules, one action
@@ -34,7 +34,7 @@ void Encounter(FleetTable& fleet, int i, const Waters& w) {
 // both sideways shifts add up.
 void KeepClear(FleetTable& fleet, int i, double scale) {
     BoatRecord& b = fleet[i];
-    for (int k : {RowingBoat, MotorBoat}) {
+    for (int k : {kRowingBoat, kMotorBoat}) {
         if (!IsNear(fleet, i, k, kYachtNear, scale)) continue;
         const bool craftLeft = fleet[k].AheadX < b.AheadX;
         if (IsBeating(b.Heading)) {
@@ -97,7 +97,7 @@ void SteerYacht(FleetTable& fleet, int i, const Waters& w, RandomSource& random)
         if (MovesLeft(b.Heading)) Tack(b);
     } else if (b.X > w.W - kRightMargin * w.Scale) {
         if (MovesRight(b.Heading)) Tack(b);
-    } else if (IsNear(fleet, Yacht0, Yacht1, kYachtNear, w.Scale)) {
+    } else if (IsNear(fleet, kYacht0, kYacht1, kYachtNear, w.Scale)) {
         Encounter(fleet, i, w);
     } else if (random.Draw() < kRandomTack) {
         Tack(b);

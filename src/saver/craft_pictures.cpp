@@ -62,13 +62,13 @@ bool CraftPictures::MakeSprites(int side, double ratio) {
 void CraftPictures::LoadSailIcons() {
     const std::string dir = platform::GetWindowsDirectory();
     if (dir.empty()) return;  // no Windows directory: nothing to load, built-in pictures stay
-    const QString IconDir = QString::fromStdString(dir) + QLatin1Char('\\');
+    const QString iconDir = QString::fromStdString(dir) + QLatin1Char('\\');
     // CORVA1.ICO to CORVA4.ICO are the blue yacht's sails, CORVA5.ICO to CORVA8.ICO the red
     // one's, each in heading order.
     int n = 1;
     for (int yacht : {1, 0}) {
         for (int heading = 0; heading < assets::kHeadingCount; ++heading, ++n) {
-            const QString file = IconDir + QStringLiteral("CORVA%1.ICO").arg(n);
+            const QString file = iconDir + QStringLiteral("CORVA%1.ICO").arg(n);
             // A missing, broken or huge file is skipped without a word; the built-in picture
             // stays. Only the picture at the craft's size is kept.
             if (auto loaded = platform::LoadPicture(file, side_)) {
@@ -106,7 +106,7 @@ void CraftPictures::KeepSpritesInServer() {
 }
 
 const Sprite* CraftPictures::For(int craft, int picture) const {
-    if (craft <= race::Yacht1) {
+    if (craft <= race::kYacht1) {
         return &sails_[static_cast<std::size_t>(std::clamp(picture, 0, assets::kHeadingCount - 1))]
                       [static_cast<std::size_t>(craft)];
     }

@@ -37,7 +37,7 @@ class CraftPictures {
     /// Side of every sprite in logical pixels (race::kCraftSide before any was made).
     int Side() const { return side_; }
 
-    /// The sprite of craft `craft` (race::Yacht0 to race::MotorBoat) showing `picture`: for a
+    /// The sprite of craft `craft` (race::kYacht0 to race::kMotorBoat) showing `picture`: for a
     /// yacht its heading, for a small craft its frame; held within the pictures there are.
     const Sprite* For(int craft, int picture) const;
 

@@ -227,8 +227,8 @@ platform::POINT frmSaver::CursorPos() const {
 
 void frmSaver::Timer1_Timer() {
     const bool watch = race.RaceTick(InnerWidth(), InnerHeight());
-    ShowCraft(race::Yacht0);
-    ShowCraft(race::Yacht1);
+    ShowCraft(race::kYacht0);
+    ShowCraft(race::kYacht1);
     ShowShoutIfNew();
     if (watch) {
         SavedCursorPos = CursorPos();
@@ -244,8 +244,8 @@ void frmSaver::Timer2_Timer() {
 
 void frmSaver::Timer3_Timer() {
     race.SmallCraftTick(InnerWidth(), InnerHeight());
-    ShowCraft(race::RowingBoat);
-    ShowCraft(race::MotorBoat);
+    ShowCraft(race::kRowingBoat);
+    ShowCraft(race::kMotorBoat);
 }
 
 void frmSaver::ShowCraft(int i) {

@@ -41,35 +41,35 @@ std::string Reason(const platform::ProfileWriteResult& r) {
     using platform::ProfileWriteError;
     struct stat st {};
     switch (r.error) {
-        case ProfileWriteError::kNone:
+        case ProfileWriteError::None:
             return {};
-        case ProfileWriteError::kNoFolderKnown:
+        case ProfileWriteError::NoFolderKnown:
             return "no settings folder is known (none of CORVANTA_WINDIR, XDG_CONFIG_HOME and HOME "
                    "is set).";
-        case ProfileWriteError::kInvalidText:
+        case ProfileWriteError::InvalidText:
             return "a setting holds text that cannot be stored.";
-        case ProfileWriteError::kNotAFile:
+        case ProfileWriteError::NotAFile:
             return r.path +
                    (IsFolder(r.path, st) ? " is a folder, not a file." : " is not a file.");
-        case ProfileWriteError::kBrokenLink:
+        case ProfileWriteError::BrokenLink:
             return r.path + " is a link to a file that does not exist.";
-        case ProfileWriteError::kNotAFolder:
+        case ProfileWriteError::NotAFolder:
             return r.path + " is a file, not a folder.";
-        case ProfileWriteError::kReadOnly:
+        case ProfileWriteError::ReadOnly:
             return "the folder " + r.path + " is on a read-only file system.";
-        case ProfileWriteError::kNoPermission:
+        case ProfileWriteError::NoPermission:
             if (!IsFolder(r.path, st)) return "permission to read " + r.path + " was denied.";
             if (st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR) == 0) {
                 return "the folder " + r.path + " is read-only.";
             }
             return "permission to write in the folder " + r.path + " was denied.";
-        case ProfileWriteError::kDiskFull:
+        case ProfileWriteError::DiskFull:
             if (r.errnum == EDQUOT) return "the disk quota is used up.";
             if (r.errnum == EFBIG) return "the file would be larger than the file size limit.";
             return "the disk is full.";
-        case ProfileWriteError::kTooLarge:
+        case ProfileWriteError::TooLarge:
             return r.path + " is larger than any settings file (over 1 MiB); it is left as it is.";
-        case ProfileWriteError::kOther:
+        case ProfileWriteError::Other:
             break;
     }
     return "writing " + r.path + " failed (" + std::strerror(r.errnum) + ").";

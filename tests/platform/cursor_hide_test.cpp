@@ -17,11 +17,11 @@ TEST(CursorHelpers, HideThenRestoreReturnsToTheStartCount) {
         SCOPED_TRACE(c.start);
         platform::CursorCount cursor;
         cursor.SetCount(c.start);
-        std::int16_t CursorHideCount = 0;
-        platform::HideCursor(cursor, CursorHideCount);
+        std::int16_t hideCount = 0;
+        platform::HideCursor(cursor, hideCount);
         EXPECT_EQ(cursor.Count(), c.afterHide);
-        EXPECT_EQ(CursorHideCount, c.hides);
-        platform::RestoreCursor(cursor, CursorHideCount);
+        EXPECT_EQ(hideCount, c.hides);
+        platform::RestoreCursor(cursor, hideCount);
         EXPECT_EQ(cursor.Count(), c.start);
     }
 }

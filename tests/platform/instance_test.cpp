@@ -35,7 +35,7 @@ TEST(InstanceLock, OneHolderAtATimeAndTheFileGoesWithIt) {
     QString path;
     {
         InstanceLock first(Q(dir.path()));
-        path = first.path();
+        path = first.Path();
         EXPECT_EQ(path, Q(dir / "corvanta.lock"));
         ASSERT_EQ(first.Take(), LockResult::Taken);
         EXPECT_TRUE(first.TryLock()) << "asking again keeps the lock";
@@ -186,7 +186,7 @@ TEST(InstanceLock, DefaultFolderIsTheUsersRuntimeFolderElseOneInTheSettingsFolde
     env.Set("CORVANTA_WINDIR", settings);
     {
         InstanceLock lock;
-        EXPECT_EQ(lock.path(), Q(runtime + "/corvanta.lock"));
+        EXPECT_EQ(lock.Path(), Q(runtime + "/corvanta.lock"));
         EXPECT_EQ(lock.Take(), LockResult::Taken);
     }
     // A runtime folder others can write, or none at all: a folder of our own in the settings
@@ -195,7 +195,7 @@ TEST(InstanceLock, DefaultFolderIsTheUsersRuntimeFolderElseOneInTheSettingsFolde
     for (const auto& value : {std::optional<std::string>(runtime), std::optional<std::string>()}) {
         env.Set("XDG_RUNTIME_DIR", value);
         InstanceLock lock;
-        EXPECT_EQ(lock.path(), Q(settings + "/run/corvanta.lock"));
+        EXPECT_EQ(lock.Path(), Q(settings + "/run/corvanta.lock"));
         EXPECT_EQ(lock.Take(), LockResult::Taken);
         EXPECT_EQ(test_support::ModeOf(settings + "/run"), 0700u);
         EXPECT_EQ(test_support::ModeOf(settings), 0700u);
@@ -209,7 +209,7 @@ TEST(InstanceLock, DefaultFolderIsTheUsersRuntimeFolderElseOneInTheSettingsFolde
     env.Set("XDG_CONFIG_HOME", std::nullopt);
     env.Set("HOME", std::nullopt);
     InstanceLock nowhere;
-    EXPECT_TRUE(nowhere.path().isEmpty());
+    EXPECT_TRUE(nowhere.Path().isEmpty());
     EXPECT_EQ(nowhere.Take(), LockResult::Unavailable);
     EXPECT_FALSE(nowhere.Why().isEmpty());
 }

@@ -111,11 +111,11 @@ TEST_F(ProfileTest, ARefusedEntryRefusesTheWholeBatch) {
          }) {
         Put(before);
         const auto result = platform::WritePrivateProfileStrings("S", entries, "CONTROL.INI");
-        EXPECT_EQ(result.error, platform::ProfileWriteError::kInvalidText);
+        EXPECT_EQ(result.error, platform::ProfileWriteError::InvalidText);
         EXPECT_EQ(Contents(), before);
     }
     EXPECT_EQ(platform::WritePrivateProfileStrings("S\xFF", {{"a", "1"}}, "CONTROL.INI").error,
-              platform::ProfileWriteError::kInvalidText);
+              platform::ProfileWriteError::InvalidText);
     EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ");
 }
 
@@ -263,7 +263,7 @@ TEST_F(ProfileTest, FailsWhereTheFileCannotBeAndSaysWhy) {
     };
     ASSERT_EQ(::mkdir(PathOf().c_str(), 0700), 0);
     auto result = write("CONTROL.INI");
-    EXPECT_EQ(result.error, ProfileWriteError::kNotAFile);
+    EXPECT_EQ(result.error, ProfileWriteError::NotAFile);
     EXPECT_EQ(result.path, PathOf());
     EXPECT_FALSE(Write("S", "k", "v"));
     EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ");
@@ -271,25 +271,25 @@ TEST_F(ProfileTest, FailsWhereTheFileCannotBeAndSaysWhy) {
     test_support::WriteBytes(dir_ / "plain", "not a folder\n");
     env_.Set("CORVANTA_WINDIR", dir_ / "plain/corvanta");
     result = write("CONTROL.INI");
-    EXPECT_EQ(result.error, ProfileWriteError::kNotAFolder);
+    EXPECT_EQ(result.error, ProfileWriteError::NotAFolder);
     EXPECT_EQ(result.path, dir_ / "plain");
     result = write(dir_ / "plain/x.ini");  // the folder's path runs through the file
-    EXPECT_EQ(result.error, ProfileWriteError::kNotAFolder);
+    EXPECT_EQ(result.error, ProfileWriteError::NotAFolder);
     EXPECT_EQ(result.path, dir_ / "plain");
     EXPECT_EQ(test_support::ReadBytes(dir_ / "plain"), "not a folder\n");
 
     env_.Set("CORVANTA_WINDIR", dir_.path());
     ASSERT_EQ(::symlink("nowhere/x.ini", (dir_ / "dangling.ini").c_str()), 0);
     result = write(dir_ / "dangling.ini");
-    EXPECT_EQ(result.error, ProfileWriteError::kBrokenLink);
+    EXPECT_EQ(result.error, ProfileWriteError::BrokenLink);
     EXPECT_EQ(result.path, dir_ / "dangling.ini");
-    EXPECT_EQ(write("/dev/null").error, ProfileWriteError::kNotAFile);
+    EXPECT_EQ(write("/dev/null").error, ProfileWriteError::NotAFile);
     EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI dangling.ini plain ");
 
     env_.Set("CORVANTA_WINDIR", std::nullopt);
     env_.Set("XDG_CONFIG_HOME", std::nullopt);
     env_.Set("HOME", std::nullopt);
-    EXPECT_EQ(write("CONTROL.INI").error, ProfileWriteError::kNoFolderKnown);
+    EXPECT_EQ(write("CONTROL.INI").error, ProfileWriteError::NoFolderKnown);
 }
 
 TEST_F(ProfileTest, FifosAndDevicesAreNoFileAndNeverWaitedFor) {
@@ -299,13 +299,13 @@ TEST_F(ProfileTest, FifosAndDevicesAreNoFileAndNeverWaitedFor) {
     platform::GetPrivateProfileString("S", "k", "default", out, 128, "CONTROL.INI");
     EXPECT_EQ(out, "default");
     EXPECT_EQ(platform::WritePrivateProfileStrings("S", {{"k", "v"}}, "CONTROL.INI").error,
-              ProfileWriteError::kNotAFile);
+              ProfileWriteError::NotAFile);
     ::unlink(PathOf().c_str());
     ASSERT_EQ(::symlink("/dev/zero", PathOf().c_str()), 0);
     platform::GetPrivateProfileString("S", "k", "default", out, 128, "CONTROL.INI");
     EXPECT_EQ(out, "default");
     EXPECT_EQ(platform::WritePrivateProfileStrings("S", {{"k", "v"}}, "CONTROL.INI").error,
-              ProfileWriteError::kNotAFile);
+              ProfileWriteError::NotAFile);
     EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ") << "a failed write leaves the folder as it was";
 }
 
@@ -320,7 +320,7 @@ TEST_F(ProfileTest, AHugeFileIsReadAsFarAsTheBoundAndNeverWritten) {
     platform::GetPrivateProfileString("S", "far", "none", out, 128, "CONTROL.INI");
     EXPECT_EQ(out, "none");
     const auto result = platform::WritePrivateProfileStrings("S", {{"k", "v"}}, "CONTROL.INI");
-    EXPECT_EQ(result.error, platform::ProfileWriteError::kTooLarge);
+    EXPECT_EQ(result.error, platform::ProfileWriteError::TooLarge);
     EXPECT_EQ(test_support::ReadBytes(PathOf()), huge);
     EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ");
 }
@@ -340,7 +340,7 @@ TEST_F(ProfileTest, AWriteCutShortLeavesTheOldFileAndNoTemporaryFile) {
         "S", {{"Message", std::string(100, 'n')}}, "CONTROL.INI");
     ::setrlimit(RLIMIT_FSIZE, &oldLimit);
     ::signal(SIGXFSZ, oldSignal);
-    EXPECT_EQ(result.error, platform::ProfileWriteError::kDiskFull);
+    EXPECT_EQ(result.error, platform::ProfileWriteError::DiskFull);
     EXPECT_EQ(result.errnum, EFBIG);
     EXPECT_EQ(Contents(), before);
     EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ");

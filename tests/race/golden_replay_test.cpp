@@ -146,16 +146,16 @@ TEST(GoldenReplay, TheFixedRaceIsTheStoredOne) {
         }
         Fold(hash, race, random, message);
 
-        for (int i : {Yacht0, Yacht1}) {
+        for (int i : {kYacht0, kYacht1}) {
             if (IsPlaced(before[i]) &&
                 IsBeating(before[i].Heading) != IsBeating(race.Fleet[i].Heading)) {
                 ++course.markRoundings;
             }
         }
-        if (OnScreen(race.Fleet[RowingBoat])) ++course.rowingOnScreen;
-        if (OnScreen(race.Fleet[MotorBoat])) ++course.motorOnScreen;
-        if (race.Fleet[RowingBoat].X < before[RowingBoat].X) ++course.rowingStarts;
-        if (race.Fleet[MotorBoat].Y > before[MotorBoat].Y + 6) ++course.motorStarts;
+        if (OnScreen(race.Fleet[kRowingBoat])) ++course.rowingOnScreen;
+        if (OnScreen(race.Fleet[kMotorBoat])) ++course.motorOnScreen;
+        if (race.Fleet[kRowingBoat].X < before[kRowingBoat].X) ++course.rowingStarts;
+        if (race.Fleet[kMotorBoat].Y > before[kMotorBoat].Y + 6) ++course.motorStarts;
 
         if (t == kCheckpoints[next].tick) {
             const Checkpoint& c = kCheckpoints[next];

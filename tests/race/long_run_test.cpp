@@ -34,16 +34,16 @@ Bounds YachtBounds(const RunCase& c) {
 // Plain comparisons on every tick, a message only on failure: a million ticks must stay quick
 // under the sanitizers too.
 bool OnTheWater(const Race& race, const RunCase& c, const Bounds& b) {
-    for (int i : {Yacht0, Yacht1}) {
+    for (int i : {kYacht0, kYacht1}) {
         const BoatRecord& y = race.Fleet[i];
         if (y.X < b.left || y.X > b.right || y.Y < b.top || y.Y > b.bottom) return false;
         if (std::abs(y.AheadX - y.X) > 6 * LookAheadTicks) return false;
         if (std::abs(y.AheadY - y.Y) > 10 * LookAheadTicks) return false;
     }
-    const BoatRecord& row = race.Fleet[RowingBoat];
+    const BoatRecord& row = race.Fleet[kRowingBoat];
     if (row.X > c.w + 4 || row.AheadX != std::min(row.X + 20, 32767)) return false;
     if (row.Y < 0.1 * c.h - 0.5 || row.Y > 0.9 * c.h + 0.5) return false;
-    const BoatRecord& motor = race.Fleet[MotorBoat];
+    const BoatRecord& motor = race.Fleet[kMotorBoat];
     if (motor.X < 0.1 * c.w - 0.5 || motor.X > 0.9 * c.w + 0.5) return false;
     return motor.Y >= -32 * c.scale - 6 - 0.5;
 }

@@ -31,11 +31,11 @@ TEST(RaceTick, FirstTickPlacesBothYachtsShoutsTwiceAndMovesBoth) {
         EXPECT_EQ(v.x, race.Fleet[i].X);
         EXPECT_EQ(v.y, race.Fleet[i].Y);
     }
-    EXPECT_FALSE(race.Craft(RowingBoat).visible);
+    EXPECT_FALSE(race.Craft(kRowingBoat).visible);
     // Two shouts; the second was placed with the width of the first "Start !" (49 pixels).
     const ShoutBox& box = race.Box();
     EXPECT_EQ(box.count, 2u);
-    EXPECT_EQ(box.text, StartCall);
+    EXPECT_EQ(box.text, kStartCall);
     EXPECT_EQ(box.left, 236);  // (640 - 49) x 0.4 = 236.4
     EXPECT_EQ(box.top, 240);   // 480 x 0.05 x 10
     EXPECT_EQ(box.width, 49);
@@ -122,7 +122,7 @@ TEST(RaceTick, YachtAtTheOriginIsPlacedAgainKeepingItsHeading) {
     // Placed at 160 + 320 x 0.25 = 240, Y 480, then one step of 4 right and 8 down.
     EXPECT_EQ(s.race.Fleet[0], Boat(PortRun, 244, 488, 264, 528));
     EXPECT_EQ(s.race.Box().count, 1u);
-    EXPECT_EQ(s.race.Box().text, StartCall);
+    EXPECT_EQ(s.race.Box().text, kStartCall);
 }
 
 TEST(RaceTick, MouseWatchWaitsUntilYacht1IsAwayFromX0) {

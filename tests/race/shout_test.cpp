@@ -16,7 +16,7 @@ constexpr double kShoutDraws[] = {0.0, 0.0, 0.0};
 
 std::string ShoutFor(int heading, double r) {
     ScriptedRace s({r, 0.0, 0.0, 0.0});
-    s.race.Fleet[Yacht0].Heading = static_cast<std::int16_t>(heading);
+    s.race.Fleet[kYacht0].Heading = static_cast<std::int16_t>(heading);
     std::string message = "old";
     s.race.ShoutTick(false, message, 640, 480);
     EXPECT_EQ(s.random.Remaining(), 0u);
@@ -45,7 +45,7 @@ TEST(ShoutTick, BeatingCallsAreThe13FromS) {
 TEST(ShoutTick, UserMessageOrUnknownHeadingMakesNoDrawForTheText) {
     for (bool checkMessage : {true, false}) {
         ScriptedRace s(std::vector(std::begin(kShoutDraws), std::end(kShoutDraws)));
-        s.race.Fleet[Yacht0].Heading = checkMessage ? StbdClose : 7;
+        s.race.Fleet[kYacht0].Heading = checkMessage ? StbdClose : 7;
         std::string message = "ヨット Hello";
         s.race.ShoutTick(checkMessage, message, 640, 480);
         EXPECT_EQ(message, "ヨット Hello");

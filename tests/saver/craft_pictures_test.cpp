@@ -21,15 +21,15 @@ TEST(CraftPictures, SpritesAreMadeAtTheSideOnceAndAnewForANewSide) {
     EXPECT_EQ(pictures.Side(), race::kCraftSide);
     EXPECT_TRUE(pictures.MakeSprites(48, 1.0));
     EXPECT_EQ(pictures.Side(), 48);
-    const saver::Sprite* yacht = pictures.For(race::Yacht1, race::PortRun);
+    const saver::Sprite* yacht = pictures.For(race::kYacht1, race::PortRun);
     ASSERT_FALSE(yacht->image.isNull());
     EXPECT_EQ(yacht->image.size(), QSize(48, 48));
     EXPECT_FALSE(pictures.MakeSprites(48, 1.0)) << "the same side again changes nothing";
     EXPECT_TRUE(pictures.MakeSprites(16, 1.0));
-    EXPECT_EQ(pictures.For(race::MotorBoat, 0)->image.size(), QSize(16, 16));
+    EXPECT_EQ(pictures.For(race::kMotorBoat, 0)->image.size(), QSize(16, 16));
     // A picture number out of range is held to the pictures there are.
-    EXPECT_EQ(pictures.For(race::Yacht0, 99), pictures.For(race::Yacht0, race::PortRun));
-    EXPECT_EQ(pictures.For(race::RowingBoat, -5), pictures.For(race::RowingBoat, 0));
+    EXPECT_EQ(pictures.For(race::kYacht0, 99), pictures.For(race::kYacht0, race::PortRun));
+    EXPECT_EQ(pictures.For(race::kRowingBoat, -5), pictures.For(race::kRowingBoat, 0));
 }
 
 TEST(CraftPictures, IconFilesReplaceOnlyTheirOwnPicturesAndBrokenOnesAreSkipped) {

@@ -361,9 +361,9 @@ TEST_F(SaverWindowTest, ASaverWindowThatShrinksShowsTheSameRaceAtItsShareAndOneT
     // Qt's offscreen platform keeps a full-screen window at its screen's size.
     saver->surface->setWindowState(Qt::WindowNoState);
     for (int tick = 0; tick < 40; ++tick) saver->Timer1_Timer();
-    const race::CraftView before = saver->race.Craft(race::Yacht0);
+    const race::CraftView before = saver->race.Craft(race::kYacht0);
     ASSERT_TRUE(before.visible);
-    saver::PictureWindow* yacht = saver->Image2[race::Yacht0];
+    saver::PictureWindow* yacht = saver->Image2[race::kYacht0];
     struct Step {
         QSize window;
         int divisor;  // of the race's pixels, in the window
@@ -376,7 +376,7 @@ TEST_F(SaverWindowTest, ASaverWindowThatShrinksShowsTheSameRaceAtItsShareAndOneT
         saver->surface->resize(step.window);
         QCoreApplication::processEvents();
         saver->Timer1_Timer();
-        const race::CraftView after = saver->race.Craft(race::Yacht0);
+        const race::CraftView after = saver->race.Craft(race::kYacht0);
         EXPECT_LT(std::abs(after.x - before.x) + std::abs(after.y - before.y), 200)
             << "the race goes on where it was";
         ASSERT_TRUE(yacht->isVisible()) << "the yachts show at the first tick after the change";
@@ -390,7 +390,7 @@ TEST_F(SaverWindowTest, ASaverWindowThatShrinksShowsTheSameRaceAtItsShareAndOneT
     saver->surface->resize(screen * 2);
     QCoreApplication::processEvents();
     saver->Timer1_Timer();
-    const race::CraftView wide = saver->race.Craft(race::Yacht0);
+    const race::CraftView wide = saver->race.Craft(race::kYacht0);
     EXPECT_EQ(yacht->Place(), QPoint(wide.x, wide.y));
     EXPECT_EQ(yacht->size(), QSize(32, 32));
 }
@@ -400,14 +400,14 @@ TEST_F(SaverWindowTest, APreviewIsTheScreenInMiniatureAndShowsTheRaceAtOnceAfter
     // The race under way on the whole screen.
     saver->holder.HostResized(screen.width(), screen.height());
     for (int tick = 0; tick < 40; ++tick) saver->Timer1_Timer();
-    const race::CraftView before = saver->race.Craft(race::Yacht0);
+    const race::CraftView before = saver->race.Craft(race::kYacht0);
     ASSERT_TRUE(before.visible);
     // A settings preview of a tenth of the screen: the same race, a tenth of the size.
     const QSize preview = screen / 10;
     saver->holder.HostResized(preview.width(), preview.height());
     saver->Timer1_Timer();
-    const race::CraftView after = saver->race.Craft(race::Yacht0);
-    saver::PictureWindow* yacht = saver->Image2[race::Yacht0];
+    const race::CraftView after = saver->race.Craft(race::kYacht0);
+    saver::PictureWindow* yacht = saver->Image2[race::kYacht0];
     ASSERT_TRUE(yacht->isVisible()) << "the yachts show at the first tick after the resize";
     EXPECT_LE(std::abs(yacht->Place().x() - after.x / 10), 1);
     EXPECT_LE(std::abs(yacht->Place().y() - after.y / 10), 1);

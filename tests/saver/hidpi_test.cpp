@@ -66,7 +66,7 @@ TEST_F(HighDensity, RaceRunsOnLogicalPixelsAndCraftArePaintedInWholeDevicePixels
 
     // The yachts start at the foot of the screen, in its middle half: of the logical screen,
     // not of one twice its size.
-    for (int i : {race::Yacht0, race::Yacht1}) {
+    for (int i : {race::kYacht0, race::kYacht1}) {
         const race::CraftView v = saver.race.Craft(i);
         EXPECT_GE(v.x, screen.width() / 4 - 48) << i;
         EXPECT_LE(v.x, screen.width() * 3 / 4 + 48) << i;
@@ -79,7 +79,7 @@ TEST_F(HighDensity, RaceRunsOnLogicalPixelsAndCraftArePaintedInWholeDevicePixels
     // block of 2 x 2 device pixels in its own colour, and the window shaped like the picture in
     // logical pixels. (The offscreen platform hands back a window's device pixels only as far
     // as its logical size reaches: here the top left quarter.)
-    saver::PictureWindow* yacht = saver.Image2[race::Yacht0];
+    saver::PictureWindow* yacht = saver.Image2[race::kYacht0];
     ASSERT_TRUE(yacht->isVisible());
     const int side = saver.pictures.Side();
     ASSERT_EQ(side, 48);
@@ -90,7 +90,7 @@ TEST_F(HighDensity, RaceRunsOnLogicalPixelsAndCraftArePaintedInWholeDevicePixels
     ASSERT_GE(painted.width(), side);
     ASSERT_GE(painted.height(), side);
     const QImage expected = platform::StretchPicture(
-        saver.pictures.imgSail[saver.race.Craft(race::Yacht0).picture][race::Yacht0], side);
+        saver.pictures.imgSail[saver.race.Craft(race::kYacht0).picture][race::kYacht0], side);
     ASSERT_EQ(expected.size(), QSize(side, side));
     int wrong = 0;
     for (int y = 0; y < std::min(painted.height(), 2 * side); ++y) {
