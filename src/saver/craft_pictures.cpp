@@ -113,6 +113,4 @@ const Sprite* CraftPictures::For(int craft, int picture) const {
     return &boats_[static_cast<std::size_t>(std::clamp(picture, 0, assets::kBoatFrameCount - 1))];
 }
 
-std::size_t CraftPictures::BytesInServer() const { return server_->Bytes(); }
-
 }  // namespace saver

@@ -41,17 +41,10 @@ class CraftPictures {
     /// yacht its heading, for a small craft its frame; held within the pictures there are.
     const Sprite* For(int craft, int picture) const;
 
-    /// The bytes the sprites take in the window server (0 when it holds none of them).
-    std::size_t BytesInServer() const;
-
-    // The picture stores. The sail sets by [heading][yacht]; the named sets are rows of it,
-    // element = yacht.
+    // The picture stores. The sail sets by [heading][yacht]: imgSail[race::StbdClose] is
+    // imgStbdClose, then imgPortClose, imgStbdRun and imgPortRun, element = yacht.
     using SailSet = std::array<QImage, assets::kYachtCount>;
     std::array<SailSet, assets::kHeadingCount> imgSail;
-    SailSet& imgStbdClose = imgSail[race::StbdClose];
-    SailSet& imgPortClose = imgSail[race::PortClose];
-    SailSet& imgStbdRun = imgSail[race::StbdRun];
-    SailSet& imgPortRun = imgSail[race::PortRun];
     std::array<QImage, assets::kBoatFrameCount> imgBoat;
 
   private:

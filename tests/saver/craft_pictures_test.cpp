@@ -40,16 +40,16 @@ TEST(CraftPictures, IconFilesReplaceOnlyTheirOwnPicturesAndBrokenOnesAreSkipped)
     dir.write("this is no icon", "CORVA1.ICO");
     platform::QtWindowSystem windows;
     saver::CraftPictures pictures(windows);
-    const QImage builtInPort = pictures.imgPortClose[0];
-    const QImage builtInStbd1 = pictures.imgStbdClose[1];
+    const QImage builtInPort = pictures.imgSail[race::PortClose][0];
+    const QImage builtInStbd1 = pictures.imgSail[race::StbdClose][1];
     pictures.MakeSprites(32, 1.0);
-    EXPECT_EQ(pictures.imgStbdClose[0].pixelColor(16, 16), QColor(255, 0, 255));
-    EXPECT_EQ(pictures.imgPortClose[0], builtInPort);
-    EXPECT_EQ(pictures.imgStbdClose[1], builtInStbd1);
+    EXPECT_EQ(pictures.imgSail[race::StbdClose][0].pixelColor(16, 16), QColor(255, 0, 255));
+    EXPECT_EQ(pictures.imgSail[race::PortClose][0], builtInPort);
+    EXPECT_EQ(pictures.imgSail[race::StbdClose][1], builtInStbd1);
     // At a new size the icon is read again at that size, not stretched from the old one.
     pictures.MakeSprites(64, 1.0);
-    EXPECT_EQ(pictures.imgStbdClose[0].size(), QSize(64, 64));
-    EXPECT_EQ(pictures.imgStbdClose[0].pixelColor(40, 40), QColor(255, 0, 255));
+    EXPECT_EQ(pictures.imgSail[race::StbdClose][0].size(), QSize(64, 64));
+    EXPECT_EQ(pictures.imgSail[race::StbdClose][0].pixelColor(40, 40), QColor(255, 0, 255));
 }
 
 }  // namespace
