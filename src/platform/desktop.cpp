@@ -187,12 +187,4 @@ std::vector<QWindow*> Desktop::StackingOrder() const {
     return windows;
 }
 
-std::vector<QObject*> Desktop::TopmostOrder() const {
-    std::vector<QObject*> order;
-    for (const QPointer<QObject>& w : topmost_) {
-        if (w) order.push_back(w);
-    }
-    return order;
-}
-
 }  // namespace platform

@@ -93,9 +93,6 @@ class Desktop {
     /// box of ours last.
     std::vector<QWindow*> StackingOrder() const;
 
-    /// The topmost windows that still exist, lowest first.
-    std::vector<QObject*> TopmostOrder() const;
-
   private:
     void KeepOnTop(QObject* window, bool visible);
     /// Gives the keyboard focus back to our topmost dialog when another program took it.

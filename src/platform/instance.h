@@ -30,8 +30,6 @@ class InstanceLock {
 
     /// Takes the lock without waiting. Asking again while holding it keeps it.
     LockResult Take();
-    /// True when this copy now holds the lock: Take() == LockResult::Taken.
-    bool TryLock() { return Take() == LockResult::Taken; }
 
     /// The lock file's path; empty when no folder for it could be found.
     QString Path() const { return path_; }

@@ -294,9 +294,4 @@ ProfileWriteResult WritePrivateProfileStrings(std::string_view section,
     return ReplaceFile(path, Serialize(profile));
 }
 
-bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                               std::string_view value, std::string_view file) {
-    return WritePrivateProfileStrings(section, {{std::string(key), std::string(value)}}, file).ok();
-}
-
 }  // namespace platform

@@ -58,8 +58,4 @@ ProfileWriteResult WritePrivateProfileStrings(std::string_view section,
                                               const std::vector<ProfileEntry>& entries,
                                               std::string_view file);
 
-/// One key, as WritePrivateProfileStrings. True when written.
-bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                               std::string_view value, std::string_view file);
-
 }  // namespace platform

@@ -153,10 +153,6 @@ PasswordCheck CheckPassword(std::string_view verifier, std::string_view typed) {
     return same ? PasswordCheck::Match : PasswordCheck::NoMatch;
 }
 
-bool PasswordMatches(std::string_view verifier, std::string_view typed) {
-    return CheckPassword(verifier, typed) == PasswordCheck::Match;
-}
-
 PasswordCheck IsCurrentPassword(std::string_view verifier, std::string_view typedUtf8) {
     if (verifier.empty()) return typedUtf8.empty() ? PasswordCheck::Match : PasswordCheck::NoMatch;
     return CheckPassword(verifier, typedUtf8);

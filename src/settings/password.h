@@ -36,9 +36,6 @@ int PasswordLength(std::string_view verifier);
 /// that cannot be computed, is CouldNotCheck.
 PasswordCheck CheckPassword(std::string_view verifier, std::string_view typed);
 
-/// True only when CheckPassword gives Match.
-bool PasswordMatches(std::string_view verifier, std::string_view typed);
-
 /// Whether `typedUtf8` is the current password held as `verifier`. With no password set (the
 /// empty verifier) the empty text is the password: Match for it, NoMatch for anything else.
 PasswordCheck IsCurrentPassword(std::string_view verifier, std::string_view typedUtf8);

@@ -38,13 +38,13 @@ TEST(InstanceLock, OneHolderAtATimeAndTheFileGoesWithIt) {
         path = first.Path();
         EXPECT_EQ(path, Q(dir / "corvanta.lock"));
         ASSERT_EQ(first.Take(), LockResult::Taken);
-        EXPECT_TRUE(first.TryLock()) << "asking again keeps the lock";
+        EXPECT_EQ(first.Take(), LockResult::Taken) << "asking again keeps the lock";
         EXPECT_EQ(test_support::ModeOf(path.toStdString()), 0600u);
         // A second lock in the same process opens the file anew, as another copy would.
         InstanceLock second(Q(dir.path()));
         EXPECT_EQ(second.Take(), LockResult::HeldByAnother);
         EXPECT_TRUE(second.Why().isEmpty());
-        EXPECT_FALSE(second.TryLock());
+        EXPECT_EQ(second.Take(), LockResult::HeldByAnother) << "and again";
     }
     EXPECT_FALSE(Exists(path)) << "the holder removes the file when it ends";
     InstanceLock later(Q(dir.path()));
@@ -159,7 +159,7 @@ TEST(InstanceLock, AFolderOrFileNotTheUsersOwnIsRefusedAndSaysWhy) {
         EXPECT_EQ(lock.Take(), LockResult::Unavailable) << c.what;
         EXPECT_TRUE(lock.Why().contains(QLatin1String(c.why)))
             << c.what << ": " << lock.Why().toStdString();
-        EXPECT_FALSE(lock.TryLock()) << c.what;
+        EXPECT_EQ(lock.Take(), LockResult::Unavailable) << c.what << ", asked again";
     }
 }
 

@@ -243,7 +243,8 @@ TEST_F(ProfileTest, AnUnknownWindowsDirectoryGivesDefaultsAndRefusesWrites) {
     env_.Set("HOME", std::nullopt);
     EXPECT_EQ(platform::ProfilePath("CONTROL.INI"), "");
     EXPECT_EQ(Read("S", "k"), kDefault);
-    EXPECT_FALSE(platform::WritePrivateProfileString("S", "k", "v", "CONTROL.INI"));
+    EXPECT_EQ(platform::WritePrivateProfileStrings("S", {{"k", "v"}}, "CONTROL.INI").error,
+              platform::FileError::NoFolderKnown);
 }
 
 }  // namespace

@@ -18,13 +18,12 @@
 namespace {
 
 using platform::GetPrivateProfileString;
-using platform::WritePrivateProfileString;
 using platform_test::ProfileTest;
 using test_support::Listing;
 using test_support::ModeOf;
 
 bool Write(const std::string& section, const std::string& key, const std::string& value) {
-    return WritePrivateProfileString(section, key, value, "CONTROL.INI");
+    return platform::WritePrivateProfileStrings(section, {{key, value}}, "CONTROL.INI").ok();
 }
 
 struct WriteCase {

@@ -65,9 +65,9 @@ TEST(Topmost, LaterWindowsGoAboveEarlierOnesAndDialogsAboveTheSaver) {
     platform::QtWindowSystem windows;
     platform::Desktop desktop{windows};
     QWindow saverWindow;
-    QDialog prompt, about;
+    QDialog prompt, about, hidden;
     auto* closed = new QDialog;
-    for (QObject* w : std::vector<QObject*>{&saverWindow, &prompt, closed, &about}) {
+    for (QObject* w : std::vector<QObject*>{&saverWindow, &prompt, closed, &hidden, &about}) {
         if (auto* window = qobject_cast<QWindow*>(w)) {
             desktop.SetWindowPos(window, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
         } else {
@@ -75,11 +75,15 @@ TEST(Topmost, LaterWindowsGoAboveEarlierOnesAndDialogsAboveTheSaver) {
                                  kKeepPlace);
         }
     }
-    delete closed;  // a window that is gone drops out of the order
-    EXPECT_EQ(desktop.TopmostOrder(), (std::vector<QObject*>{&saverWindow, &prompt, &about}));
+    saverWindow.show();
+    for (QDialog* dialog : {&prompt, closed, &about}) dialog->show();
+    delete closed;  // a window that is gone drops out of the order, and so does a hidden one
+    EXPECT_EQ(desktop.StackingOrder(),
+              (std::vector<QWindow*>{&saverWindow, prompt.windowHandle(), about.windowHandle()}));
     // Made topmost again, the prompt goes above the About box.
     desktop.SetWindowPos(&prompt, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
-    EXPECT_EQ(desktop.TopmostOrder(), (std::vector<QObject*>{&saverWindow, &about, &prompt}));
+    EXPECT_EQ(desktop.StackingOrder(),
+              (std::vector<QWindow*>{&saverWindow, about.windowHandle(), prompt.windowHandle()}));
 }
 
 TEST(Desktops, TwoInOneProcessNeverSeeEachOther) {
@@ -94,8 +98,9 @@ TEST(Desktops, TwoInOneProcessNeverSeeEachOther) {
     EXPECT_EQ(a.Cursor().Count(), 0);
     QWidget w;
     b.SetWindowPos(&w, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
-    EXPECT_TRUE(a.TopmostOrder().empty());
-    EXPECT_EQ(b.TopmostOrder(), std::vector<QObject*>{&w});
+    w.show();
+    EXPECT_TRUE(a.StackingOrder().empty());
+    EXPECT_EQ(b.StackingOrder(), std::vector<QWindow*>{w.windowHandle()});
 }
 
 TEST(Desktops, ANewDesktopAfterAnOldOneStillKeepsItsWindowsOnTop) {

@@ -55,7 +55,7 @@ TEST(StartUp, ASecondCopyEndsAtOnceWithoutReadingSettings) {
         TempWinDir dir;
         const QString folder = QString::fromStdString(dir.path().string());
         platform::InstanceLock first(folder);
-        ASSERT_TRUE(first.TryLock());
+        ASSERT_EQ(first.Take(), platform::LockResult::Taken);
         platform::InstanceLock second(folder);
         settings::Settings s;
         EXPECT_FALSE(saver::StartUp(saver::ParseCommandLine(args), second, s));
@@ -94,7 +94,9 @@ TEST(StartUp, AHostRunTakesNoLockWritesNothingAndIsNeverProtected) {
         const std::string before = dir.read();
         const QString folder = QString::fromStdString(dir.path().string());
         platform::InstanceLock saver(folder);
-        ASSERT_TRUE(saver.TryLock());  // a full-screen run, or another host's copy, holds it
+        ASSERT_EQ(
+            saver.Take(),
+            platform::LockResult::Taken);  // a full-screen run, or another host's copy, holds it
         platform::InstanceLock lock(folder);
         settings::Settings s;
         const std::optional<saver::RunPlan> plan =

@@ -30,7 +30,11 @@ using settings::PasswordCheck;
 
 using settings::IsPasswordVerifier;
 using settings::PasswordLength;
-using settings::PasswordMatches;
+
+// True when `typed` is the password of `verifier`.
+bool Matches(std::string_view verifier, std::string_view typed) {
+    return CheckPassword(verifier, typed) == PasswordCheck::Match;
+}
 
 TEST(Password, VerifierMatchesOnlyTheExactText) {
     const std::string v = NewPasswordVerifier("Sail Away").value();
@@ -38,9 +42,9 @@ TEST(Password, VerifierMatchesOnlyTheExactText) {
     EXPECT_EQ(v.rfind("9:$argon2id$", 0), 0u) << v;
     EXPECT_LE(v.size(), 127u);
     EXPECT_EQ(PasswordLength(v), 9);
-    EXPECT_TRUE(PasswordMatches(v, "Sail Away"));
+    EXPECT_TRUE(Matches(v, "Sail Away"));
     for (const char* wrong : {"sail away", "Sail Awaz", "Sail Away ", "Sail Awa", ""}) {
-        EXPECT_FALSE(PasswordMatches(v, wrong)) << wrong;
+        EXPECT_FALSE(Matches(v, wrong)) << wrong;
     }
 }
 
@@ -48,7 +52,7 @@ TEST(Password, EmptyPasswordHasNoVerifier) {
     EXPECT_EQ(NewPasswordVerifier(""), "");
     EXPECT_FALSE(IsPasswordVerifier(""));
     EXPECT_EQ(PasswordLength(""), 0);
-    EXPECT_FALSE(PasswordMatches("", ""));
+    EXPECT_FALSE(Matches("", ""));
 }
 
 TEST(Password, VerifiersAreSaltedAndFitTheStoredValue) {
@@ -58,14 +62,14 @@ TEST(Password, VerifiersAreSaltedAndFitTheStoredValue) {
     EXPECT_NE(a, b);
     EXPECT_LE(a.size(), 127u);
     EXPECT_EQ(PasswordLength(a), 127);
-    EXPECT_TRUE(PasswordMatches(b, longest));
+    EXPECT_TRUE(Matches(b, longest));
 }
 
 TEST(Password, LengthCountsCharactersNotBytes) {
     const std::string japanese = "\xE3\x81\x82\xE3\x81\x84";  // あい
     const std::string v = NewPasswordVerifier(japanese).value();
     EXPECT_EQ(PasswordLength(v), 2);
-    EXPECT_TRUE(PasswordMatches(v, japanese));
+    EXPECT_TRUE(Matches(v, japanese));
 }
 
 std::string ReplaceCost(std::string hash, const std::string& from, const std::string& to) {
@@ -85,7 +89,7 @@ TEST(Password, MalformedVerifiersAreRejected) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(IsPasswordVerifier(bad));
         EXPECT_EQ(PasswordLength(bad), 0);
-        EXPECT_FALSE(PasswordMatches(bad, "abc"));
+        EXPECT_FALSE(Matches(bad, "abc"));
     }
 }
 
@@ -142,7 +146,6 @@ TEST(Password, ChecksGiveMatchNoMatchOrCouldNotCheck) {
          }) {
         SCOPED_TRACE(c.verifier + " / " + c.typed);
         EXPECT_EQ(CheckPassword(c.verifier, c.typed), c.expected);
-        EXPECT_EQ(PasswordMatches(c.verifier, c.typed), c.expected == PasswordCheck::Match);
     }
 }
 
@@ -191,9 +194,8 @@ TEST(Password, WithoutMemoryForTheHashNothingIsMadeAndNothingIsJudged) {
     EXPECT_EQ(InChildWithLittleMemory([&] {
                   if (CheckPassword(v, "right") != PasswordCheck::CouldNotCheck) return 1;
                   if (CheckPassword(v, "wrong") != PasswordCheck::CouldNotCheck) return 2;
-                  if (settings::PasswordMatches(v, "right")) return 3;
                   // A text of another length is told apart without the hash.
-                  if (CheckPassword(v, "no") != PasswordCheck::NoMatch) return 4;
+                  if (CheckPassword(v, "no") != PasswordCheck::NoMatch) return 3;
                   return 0;
               }),
               0);
@@ -205,7 +207,7 @@ TEST(Password, WrongLengthInTheVerifierNeverMatches) {
     const std::string good = NewPasswordVerifier("abc").value();
     const std::string lying = "4" + good.substr(1);
     EXPECT_TRUE(IsPasswordVerifier(lying));
-    EXPECT_FALSE(PasswordMatches(lying, "abc"));
+    EXPECT_FALSE(Matches(lying, "abc"));
 }
 
 }  // namespace

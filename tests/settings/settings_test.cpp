@@ -119,7 +119,8 @@ TEST(LoadSettings, ProtectionNeedsAStoredVerifier) {
         EXPECT_EQ(s.PWProtected, c.protectedFlag);
         EXPECT_EQ(!s.Password.empty(), c.hasPassword);
         if (c.hasPassword) {
-            EXPECT_TRUE(settings::PasswordMatches(s.Password, "secret"));
+            EXPECT_TRUE(settings::CheckPassword(s.Password, "secret") ==
+                        settings::PasswordCheck::Match);
         }
         EXPECT_NE(dir.read().find(c.body), std::string::npos) << "a plain load must not rewrite";
     }
@@ -218,7 +219,7 @@ TEST(SaveSettings, PasswordRoundTripsWithoutThePlainTextInTheFile) {
     settings::SaveSettings(s);  // a second save of the same settings changes nothing
     const Settings back = Loaded();
     EXPECT_EQ(back.PWProtected, 1);
-    EXPECT_TRUE(settings::PasswordMatches(back.Password, plain));
+    EXPECT_TRUE(settings::CheckPassword(back.Password, plain) == settings::PasswordCheck::Match);
     EXPECT_EQ(settings::PasswordLength(back.Password), 13);
 
     const std::string file = dir.read();
