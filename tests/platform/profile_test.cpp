@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/profile_fixture.h"
 #include "platform/text.h"
+#include "support/temp_windir.h"
 
 namespace {
 
 using platform::GetPrivateProfileInt;
 using platform::GetPrivateProfileString;
-using platform_test::ProfileTest;
+using ProfileTest = WinDirTest;
 
 constexpr const char* kDefault = "<default>";
 
@@ -38,7 +38,7 @@ class ProfileReadTest : public ProfileTest {
     void RunReadCases(const std::vector<ReadCase>& cases) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            Put(c.ini);
+            dir_.write(c.ini);
             EXPECT_EQ(Read(c.section, c.key), c.expected);
         }
     }
@@ -138,7 +138,7 @@ TEST_F(ProfileTest, DropsTrailingBlanksOfTheDefault) {
 }
 
 TEST_F(ProfileTest, ReturnsTheCountOfCharactersCopied) {
-    Put("[S]\nascii=abc\njapanese=\xE6\x97\xA5\xE6\x9C\xAC\nempty=\n");
+    dir_.write("[S]\nascii=abc\njapanese=\xE6\x97\xA5\xE6\x9C\xAC\nempty=\n");
     std::string out;
     EXPECT_EQ(GetPrivateProfileString("S", "ascii", "", out, 128, "CONTROL.INI"), 3);
     EXPECT_EQ(GetPrivateProfileString("S", "japanese", "", out, 128, "CONTROL.INI"), 2);
@@ -155,7 +155,7 @@ TEST_F(ProfileTest, CutsValuesToOneCharacterLessThanTheBuffer) {
     std::string mixed;
     for (int i = 0; i < 100; ++i) mixed += "a\xF0\x9F\x98\x80";  // ASCII and a four-byte emoji
     for (const std::string& value : {ascii, japanese, mixed}) {
-        Put("[S]\nk=" + value + "\n");
+        dir_.write("[S]\nk=" + value + "\n");
         std::string out;
         EXPECT_EQ(GetPrivateProfileString("S", "k", "", out, 128, "CONTROL.INI"), 127);
         EXPECT_EQ(platform::Utf8Length(out), 127u);
@@ -188,13 +188,13 @@ TEST_F(ProfileTest, ReadsWholeNumbersFromTheLeadingDigits) {
     };
     for (const auto& [value, expected] : cases) {
         SCOPED_TRACE("value \"" + value + "\"");
-        Put("[S]\nk=" + value + "\n");
+        dir_.write("[S]\nk=" + value + "\n");
         EXPECT_EQ(GetPrivateProfileInt("S", "k", 9, "CONTROL.INI"), expected);
     }
 }
 
 TEST_F(ProfileTest, GivesTheDefaultNumberOnlyForAMissingKey) {
-    Put("[S]\nempty=\n[T]\nk=5\n");
+    dir_.write("[S]\nempty=\n[T]\nk=5\n");
     EXPECT_EQ(GetPrivateProfileInt("S", "empty", 9, "CONTROL.INI"), 0);
     EXPECT_EQ(GetPrivateProfileInt("S", "k", 9, "CONTROL.INI"), 9);
     EXPECT_EQ(GetPrivateProfileInt("Nope", "k", -1, "CONTROL.INI"), -1);
@@ -210,20 +210,20 @@ TEST_F(ProfileTest, ReadingAMissingFileGivesDefaultsAndCreatesNothing) {
 }
 
 TEST_F(ProfileTest, AFolderInPlaceOfTheFileReadsAsMissing) {
-    ASSERT_EQ(::mkdir(PathOf().c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((dir_ / "CONTROL.INI").c_str(), 0700), 0);
     EXPECT_EQ(Read("S", "k"), kDefault);
     EXPECT_EQ(GetPrivateProfileInt("S", "k", 9, "CONTROL.INI"), 9);
 }
 
 TEST_F(ProfileTest, ReadsAShiftJisFileAsUtf8) {
     // "日本語" in code page 932, in a file that is therefore not valid UTF-8.
-    Put("[\x93\xFA\x96\x7B]\r\nMessage=\x93\xFA\x96\x7B\x8C\xEA\r\n");
+    dir_.write("[\x93\xFA\x96\x7B]\r\nMessage=\x93\xFA\x96\x7B\x8C\xEA\r\n");
     EXPECT_EQ(Read("\xE6\x97\xA5\xE6\x9C\xAC", "Message"), "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");
 }
 
 TEST_F(ProfileTest, ABareNameMeansTheWindowsDirectoryAndAPathIsUsedAsItIs) {
     test_support::WriteBytes(dir_ / "elsewhere.ini", "[S]\nk=there\n");
-    Put("[S]\nk=windir\n");
+    dir_.write("[S]\nk=windir\n");
     std::string out;
     GetPrivateProfileString("S", "k", "", out, 128, dir_ / "elsewhere.ini");
     EXPECT_EQ(out, "there");

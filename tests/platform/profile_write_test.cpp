@@ -2,8 +2,6 @@
 // byte, refused names, file modes, and that a failed write leaves the old file as it was.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,13 +10,13 @@
 #include <vector>
 
 #include "platform/profile.h"
-#include "platform/profile_fixture.h"
 #include "support/read_only_folder.h"
+#include "support/temp_windir.h"
 
 namespace {
 
 using platform::GetPrivateProfileString;
-using platform_test::ProfileTest;
+using ProfileTest = WinDirTest;
 using test_support::Listing;
 using test_support::ModeOf;
 
@@ -81,22 +79,22 @@ TEST_F(ProfileTest, WritesOnlyWhatChangesAndKeepsTheRestByteForByte) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Put(c.before);
+        dir_.write(c.before);
         EXPECT_TRUE(Write(c.section, c.key, c.value));
-        EXPECT_EQ(Contents(), c.after);
+        EXPECT_EQ(dir_.read(), c.after);
     }
 }
 
 TEST_F(ProfileTest, WritesABatchOfKeysInOrderInOneReplacement) {
-    Put("; keep\n[S]\nb=old\n[T]\nx=1\n");
+    dir_.write("; keep\n[S]\nb=old\n[T]\nx=1\n");
     const auto result = platform::WritePrivateProfileStrings(
         "S", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"a", "4"}}, "CONTROL.INI");
     ASSERT_TRUE(result.ok());
-    EXPECT_EQ(Contents(), "; keep\n[S]\nb=2\na=4\nc=3\n[T]\nx=1\n");
+    EXPECT_EQ(dir_.read(), "; keep\n[S]\nb=2\na=4\nc=3\n[T]\nx=1\n");
     // A new section gets its keys in the order given.
     ASSERT_TRUE(
         platform::WritePrivateProfileStrings("U", {{"p", "1"}, {"q", ""}}, "CONTROL.INI").ok());
-    EXPECT_EQ(Contents(), "; keep\n[S]\nb=2\na=4\nc=3\n[T]\nx=1\n[U]\np=1\nq=\n");
+    EXPECT_EQ(dir_.read(), "; keep\n[S]\nb=2\na=4\nc=3\n[T]\nx=1\n[U]\np=1\nq=\n");
 }
 
 TEST_F(ProfileTest, ARefusedEntryRefusesTheWholeBatch) {
@@ -108,10 +106,10 @@ TEST_F(ProfileTest, ARefusedEntryRefusesTheWholeBatch) {
              {{"a", "1"}, {"b", "not UTF-8 \xFF"}},
              {{"a\xC0", "1"}},
          }) {
-        Put(before);
+        dir_.write(before);
         const auto result = platform::WritePrivateProfileStrings("S", entries, "CONTROL.INI");
         EXPECT_EQ(result.error, platform::ProfileWriteError::InvalidText);
-        EXPECT_EQ(Contents(), before);
+        EXPECT_EQ(dir_.read(), before);
     }
     EXPECT_EQ(platform::WritePrivateProfileStrings("S\xFF", {{"a", "1"}}, "CONTROL.INI").error,
               platform::ProfileWriteError::InvalidText);
@@ -122,12 +120,12 @@ TEST_F(ProfileTest, WritingTheSameTwiceChangesNothing) {
     for (const std::string& before :
          {std::string(""), std::string("[S]\r\nk=1\r\r\n"), std::string("\x93\xFA\r[S\r"),
           std::string("[S]\nk=\" x \"")}) {
-        Put(before);
+        dir_.write(before);
         const std::vector<platform::ProfileEntry> entries = {{"k", " x "}, {"j", "\"q\""}};
         ASSERT_TRUE(platform::WritePrivateProfileStrings("S", entries, "CONTROL.INI").ok());
-        const auto once = Contents();
+        const auto once = dir_.read();
         ASSERT_TRUE(platform::WritePrivateProfileStrings("S", entries, "CONTROL.INI").ok());
-        EXPECT_EQ(Contents(), once);
+        EXPECT_EQ(dir_.read(), once);
     }
 }
 
@@ -163,7 +161,7 @@ TEST_F(ProfileTest, ValuesReadBackAsWritten) {
 
 TEST_F(ProfileTest, AValueCannotAddLines) {
     ASSERT_TRUE(Write("S", "k", std::string("x\r\n[Evil]\ny=1\0z", 15)));
-    EXPECT_EQ(Contents(), "[S]\nk=x  [Evil] y=1 z\n");
+    EXPECT_EQ(dir_.read(), "[S]\nk=x  [Evil] y=1 z\n");
     std::string out;
     GetPrivateProfileString("Evil", "y", "<none>", out, 128, "CONTROL.INI");
     EXPECT_EQ(out, "<none>");
@@ -178,24 +176,24 @@ TEST_F(ProfileTest, RefusesNamesThatWouldBreakTheFile) {
     const std::string before = "[S]\r\nk=1";
     for (const auto& [section, key] : cases) {
         SCOPED_TRACE("section [" + section + "] key [" + key + "]");
-        Put(before);
+        dir_.write(before);
         EXPECT_FALSE(Write(section, key, "v"));
-        EXPECT_EQ(Contents(), before);
-        ASSERT_EQ(::unlink(PathOf().c_str()), 0);
+        EXPECT_EQ(dir_.read(), before);
+        ASSERT_EQ(::unlink((dir_ / "CONTROL.INI").c_str()), 0);
         EXPECT_FALSE(Write(section, key, "v"));
-        EXPECT_EQ(Contents(), std::nullopt);
+        EXPECT_FALSE(dir_.exists());
     }
 }
 
 TEST_F(ProfileTest, KeepsShiftJisLinesAndWritesTheChangedLineInUtf8) {
     // "; 日本" and "Message=語" in code page 932; a write of another key keeps their bytes.
     const std::string sjis = "; \x93\xFA\x96\x7B\r\n[S]\r\nMessage=\x8C\xEA\r\n";
-    Put(sjis);
+    dir_.write(sjis);
     ASSERT_TRUE(Write("S", "Scale", "1"));
-    EXPECT_EQ(Contents(), sjis + "Scale=1\r\n");
+    EXPECT_EQ(dir_.read(), sjis + "Scale=1\r\n");
     // The key line that is written anew is UTF-8; the comment stays Shift-JIS and both read right.
     ASSERT_TRUE(Write("S", "Message", "\xE6\x97\xA5\xE6\x9C\xAC"));
-    EXPECT_EQ(Contents(),
+    EXPECT_EQ(dir_.read(),
               "; \x93\xFA\x96\x7B\r\n[S]\r\nMessage=\xE6\x97\xA5\xE6\x9C\xAC\r\nScale=1\r\n");
     std::string out;
     GetPrivateProfileString("S", "Message", "", out, 128, "CONTROL.INI");
@@ -220,37 +218,37 @@ TEST_F(ProfileTest, CreatesMissingFoldersAndTheFilePrivately) {
 TEST_F(ProfileTest, AWrittenFileIsAlwaysPrivate) {
     // The file may hold the password verifier, so a readable old file does not stay readable.
     for (const unsigned mode : {0644u, 0666u, 0400u}) {
-        Put("[S]\nk=1\n");
-        ASSERT_EQ(::chmod(PathOf().c_str(), mode), 0);
+        dir_.write("[S]\nk=1\n");
+        ASSERT_EQ(::chmod((dir_ / "CONTROL.INI").c_str(), mode), 0);
         ASSERT_TRUE(Write("S", "k", "2"));
-        EXPECT_EQ(ModeOf(PathOf()), 0600u) << std::oct << mode;
+        EXPECT_EQ(ModeOf((dir_ / "CONTROL.INI")), 0600u) << std::oct << mode;
         struct stat st {};
-        ASSERT_EQ(::stat(PathOf().c_str(), &st), 0);
+        ASSERT_EQ(::stat((dir_ / "CONTROL.INI").c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, ::geteuid());
     }
 }
 
 TEST_F(ProfileTest, ReplacesTheFileInsteadOfRewritingIt) {
     // A reader that opened the old file keeps seeing it whole: the write made a new file.
-    Put("[S]\nk=old\n");
-    const int reader = ::open(PathOf().c_str(), O_RDONLY);
+    dir_.write("[S]\nk=old\n");
+    const int reader = ::open((dir_ / "CONTROL.INI").c_str(), O_RDONLY);
     ASSERT_GE(reader, 0);
     ASSERT_TRUE(Write("S", "k", "new"));
     char buf[64] = {};
     const ssize_t n = ::pread(reader, buf, sizeof buf, 0);
     ::close(reader);
     EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "[S]\nk=old\n");
-    EXPECT_EQ(Contents(), "[S]\nk=new\n");
+    EXPECT_EQ(dir_.read(), "[S]\nk=new\n");
     EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ");
 }
 
 TEST_F(ProfileTest, WritesThroughASymbolicLink) {
     test_support::WriteBytes(dir_ / "real.ini", "[S]\nk=1\n");
-    ASSERT_EQ(::symlink("real.ini", PathOf().c_str()), 0);
+    ASSERT_EQ(::symlink("real.ini", (dir_ / "CONTROL.INI").c_str()), 0);
     ASSERT_TRUE(Write("S", "k", "2"));
     EXPECT_EQ(test_support::ReadBytes(dir_ / "real.ini"), "[S]\nk=2\n");
     struct stat st {};
-    ASSERT_EQ(::lstat(PathOf().c_str(), &st), 0);
+    ASSERT_EQ(::lstat((dir_ / "CONTROL.INI").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
@@ -260,10 +258,10 @@ TEST_F(ProfileTest, FailsWhereTheFileCannotBeAndSaysWhy) {
     const auto write = [](const std::string& file) {
         return platform::WritePrivateProfileStrings("S", {{"k", "v"}}, file);
     };
-    ASSERT_EQ(::mkdir(PathOf().c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((dir_ / "CONTROL.INI").c_str(), 0700), 0);
     auto result = write("CONTROL.INI");
     EXPECT_EQ(result.error, ProfileWriteError::NotAFile);
-    EXPECT_EQ(result.path, PathOf());
+    EXPECT_EQ(result.path, (dir_ / "CONTROL.INI"));
     EXPECT_FALSE(Write("S", "k", "v"));
     EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ");
 
@@ -293,14 +291,14 @@ TEST_F(ProfileTest, FailsWhereTheFileCannotBeAndSaysWhy) {
 
 TEST_F(ProfileTest, FifosAndDevicesAreNoFileAndNeverWaitedFor) {
     using platform::ProfileWriteError;
-    ASSERT_EQ(::mkfifo(PathOf().c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir_ / "CONTROL.INI").c_str(), 0600), 0);
     std::string out;
     platform::GetPrivateProfileString("S", "k", "default", out, 128, "CONTROL.INI");
     EXPECT_EQ(out, "default");
     EXPECT_EQ(platform::WritePrivateProfileStrings("S", {{"k", "v"}}, "CONTROL.INI").error,
               ProfileWriteError::NotAFile);
-    ::unlink(PathOf().c_str());
-    ASSERT_EQ(::symlink("/dev/zero", PathOf().c_str()), 0);
+    ::unlink((dir_ / "CONTROL.INI").c_str());
+    ASSERT_EQ(::symlink("/dev/zero", (dir_ / "CONTROL.INI").c_str()), 0);
     platform::GetPrivateProfileString("S", "k", "default", out, 128, "CONTROL.INI");
     EXPECT_EQ(out, "default");
     EXPECT_EQ(platform::WritePrivateProfileStrings("S", {{"k", "v"}}, "CONTROL.INI").error,
@@ -312,7 +310,7 @@ TEST_F(ProfileTest, AHugeFileIsReadAsFarAsTheBoundAndNeverWritten) {
     // Keys in the first MiB read as usual; past it nothing is read, and a write, which would have
     // to drop the rest, is refused with the file left as it was.
     std::string huge = "[S]\nk=near\n" + std::string(platform::kMaxProfileBytes, ';') + "\nfar=x\n";
-    Put(huge);
+    dir_.write(huge);
     std::string out;
     platform::GetPrivateProfileString("S", "k", "", out, 128, "CONTROL.INI");
     EXPECT_EQ(out, "near");
@@ -320,7 +318,7 @@ TEST_F(ProfileTest, AHugeFileIsReadAsFarAsTheBoundAndNeverWritten) {
     EXPECT_EQ(out, "none");
     const auto result = platform::WritePrivateProfileStrings("S", {{"k", "v"}}, "CONTROL.INI");
     EXPECT_EQ(result.error, platform::ProfileWriteError::TooLarge);
-    EXPECT_EQ(test_support::ReadBytes(PathOf()), huge);
+    EXPECT_EQ(test_support::ReadBytes((dir_ / "CONTROL.INI")), huge);
     EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ");
 }
 
@@ -328,20 +326,17 @@ TEST_F(ProfileTest, AWriteCutShortLeavesTheOldFileAndNoTemporaryFile) {
     // A file size limit makes the write of the new file fail part way, as a full disk would,
     // and it does so for root too.
     const std::string before = "[S]\r\nMessage=" + std::string(100, 'm') + "\r\n";
-    Put(before);
-    struct rlimit oldLimit {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-    struct rlimit small = oldLimit;
-    small.rlim_cur = 64;
-    const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto result = platform::WritePrivateProfileStrings(
-        "S", {{"Message", std::string(100, 'n')}}, "CONTROL.INI");
-    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
-    ::signal(SIGXFSZ, oldSignal);
+    dir_.write(before);
+    platform::ProfileWriteResult result;
+    {
+        const test_support::FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Set());
+        result = platform::WritePrivateProfileStrings("S", {{"Message", std::string(100, 'n')}},
+                                                      "CONTROL.INI");
+    }
     EXPECT_EQ(result.error, platform::ProfileWriteError::DiskFull);
     EXPECT_EQ(result.errnum, EFBIG);
-    EXPECT_EQ(Contents(), before);
+    EXPECT_EQ(dir_.read(), before);
     EXPECT_EQ(Listing(dir_.path()), "CONTROL.INI ");
 }
 
@@ -350,17 +345,17 @@ TEST_F(ProfileTest, FailsInAReadOnlyFolder) {
     for (const std::optional<std::string>& before :
          {std::optional<std::string>("[S]\nk=1\n"), std::optional<std::string>()}) {
         SCOPED_TRACE(before ? "replacing the file" : "making the file");
-        if (before) Put(*before);
+        if (before) dir_.write(*before);
         const test_support::ReadOnlyRun run =
             test_support::RunWithReadOnlyFolder(dir_.path(), [] { return Write("S", "k", "2"); });
         ASSERT_TRUE(run.ran) << run.how;
         EXPECT_FALSE(run.result) << "the write reported success, " << run.how;
-        EXPECT_EQ(Contents(), before);
+        EXPECT_EQ(test_support::ReadBytes(dir_ / "CONTROL.INI"), before);
         EXPECT_EQ(Listing(dir_.path()), before ? "CONTROL.INI " : "");
         EXPECT_EQ(ModeOf(dir_.path()), 0700u) << "the folder's mode is given back";
         RecordProperty("read_only_by", run.how);
         if (before) {
-            ASSERT_EQ(::unlink(PathOf().c_str()), 0);
+            ASSERT_EQ(::unlink((dir_ / "CONTROL.INI").c_str()), 0);
         }
     }
 }

@@ -1,8 +1,6 @@
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -264,15 +262,12 @@ TEST(SaveSettings, AFailedSaveLeavesTheFileAsItWasAndSaysWhy) {
         // A file size limit cuts the write short, as a full disk would, also for root.
         TempWinDir dir;
         dir.write(before);
-        struct rlimit oldLimit {};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-        struct rlimit small = oldLimit;
-        small.rlim_cur = 64;
-        const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool saved = settings::SaveSettings(s, &why);
-        ::setrlimit(RLIMIT_FSIZE, &oldLimit);
-        ::signal(SIGXFSZ, oldSignal);
+        bool saved = true;
+        {
+            const test_support::FileSizeLimit limit(64);
+            ASSERT_TRUE(limit.Set());
+            saved = settings::SaveSettings(s, &why);
+        }
         EXPECT_FALSE(saved);
         EXPECT_EQ(why,
                   "The settings could not be saved: the file would be larger than the file size "

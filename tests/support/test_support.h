@@ -1,9 +1,11 @@
-// Helpers for tests that touch files and the environment: a fresh temporary folder per test, and
-// environment variables that are put back as they were when the test ends.
+// Helpers for tests that touch files and the environment: a fresh temporary folder per test,
+// environment variables that are put back as they were when the test ends, and a file size limit.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,5 +102,32 @@ inline std::string Listing(const std::string& folder) {
     for (const auto& name : names) out += name + " ";
     return out;
 }
+
+/// While it lives, no file of the process grows past `bytes`: a write that would fails part way
+/// with EFBIG, as on a full disk, and for root too (SIGXFSZ is ignored meanwhile). Make it just
+/// around the write, so that nothing else is cut short.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        if (::getrlimit(RLIMIT_FSIZE, &old_) != 0) return;
+        rlimit small = old_;
+        small.rlim_cur = bytes;
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        set_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit() {
+        if (set_) ::setrlimit(RLIMIT_FSIZE, &old_);
+        if (oldSignal_ != SIG_ERR) std::signal(SIGXFSZ, oldSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    /// True when the limit holds.
+    bool Set() const { return set_; }
+
+  private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = SIG_ERR;
+    bool set_ = false;
+};
 
 }  // namespace test_support
