@@ -1,13 +1,8 @@
 #include "saver/startup.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QKeyEvent>
-#include <QLatin1String>
-#include <QLineEdit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,13 +10,12 @@
 #include <string>
 
 #include "dialogs/cvconfig.h"
-#include "dialogs/cvinput.h"
-#include "dialogs/frmabout.h"
 #include "platform/desktop.h"
-#include "platform/qt_messages.h"
 #include "platform/signals.h"
 #include "platform/window_system.h"
 #include "race/random.h"
+#include "saver/saver_run.h"
+#include "saver/session_environment.h"
 
 namespace saver {
 
@@ -53,148 +47,6 @@ int RunSetup(QApplication& app, settings::Settings& settings, platform::Desktop&
     config.show();
     config.activateWindow();  // also where no window manager gives new windows the focus
     return app.exec();
-}
-
-SaverRun::SaverRun(const RunPlan& plan, const settings::Settings& settings,
-                   race::RandomSource& random, platform::Desktop& desktop)
-    : window(plan, random, desktop), plan_(plan), settings_(settings), desktop_(desktop) {
-    window.ShowAboutBox = [this] {
-        dialogs::frmAbout about(desktop_);
-        about_ = &about;
-        // Over the saver no window manager hands out the focus; the box takes it. It waits here
-        // until it closes, as a modal box would, but leaves the saver window unblocked: a key
-        // that lands there (another program took the focus for a moment) closes the box too.
-        QEventLoop wait;
-        QObject::connect(&about, &QDialog::finished, &wait, &QEventLoop::quit);
-        about.show();
-        about.activateWindow();
-        wait.exec();
-        about_ = nullptr;
-    };
-    window.ShowUnlockPrompt = [this] { ShowUnlockPrompt(); };
-    window.ForwardKey = [this](QKeyEvent* event) { return KeyForOurDialog(event); };
-}
-
-namespace {
-// `event` again, for `target`: Qt delivers a key event object once.
-void SendCopy(QWidget* target, const QKeyEvent* event) {
-    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
-                   event->isAutoRepeat(), static_cast<quint16>(event->count()));
-    QApplication::sendEvent(target, &copy);
-}
-}  // namespace
-
-// A key can reach the saver window while one of our dialogs is open: another program or a window
-// manager took the focus for a moment. It belongs to that dialog, and the focus goes back there.
-bool SaverRun::KeyForOurDialog(QKeyEvent* event) {
-    if (about_) {
-        // Any key closes the About box.
-        if (event->type() == QEvent::KeyPress) about_->Form_KeyDown();
-        return true;
-    }
-    if (!prompt_ || !prompt_->isVisible()) return false;
-    // While a message box of the prompt is up, keys are the box's: it is not modal where it is a
-    // child window of the saver's (whose keys it never gets itself).
-    if (QWidget* box = desktop_.OpenMessageBox(); box && box->isVisible()) {
-        SendCopy(box->focusWidget() ? box->focusWidget() : box, event);
-        return true;
-    }
-    if (QApplication::activeModalWidget()) return true;
-    // Focused anew only when its box lost the focus: each new focus of a line edit may select its
-    // text (Qt 6.8 does on Wayland), and the next key would then replace it.
-    if (prompt_->focusWidget() != prompt_->Text1) prompt_->ShowAndFocus();
-    SendCopy(prompt_->Text1, event);
-    return true;
-}
-
-SaverRun::~SaverRun() = default;
-
-void SaverRun::ShowUnlockPrompt() {
-    if (!prompt_) {
-        prompt_ = std::make_unique<dialogs::CVInput>(settings_, desktop_,
-                                                     [this] { window.EndRunThroughAbout(); });
-    }
-    prompt_->ShowAndFocus();
-}
-
-RunEnd SaverRun::Exec(QApplication& app) {
-    // Closing the unlock prompt, or any dialog, leaves only windows that are not widgets: the run
-    // goes on.
-    app.setQuitOnLastWindowClosed(false);
-    switch (plan_.mode) {
-        case Mode::Host: {
-            std::string why;
-            if (!window.PrepareHostMode(plan_.host, why)) {
-                std::fprintf(stderr, "corvanta: cannot draw into the host's window: %s\n",
-                             why.c_str());
-                return {.status = 1};
-            }
-            break;
-        }
-        case Mode::Window:
-            window.PrepareWindowMode();
-            break;
-        default:
-            window.PrepareSaverMode();
-            break;
-    }
-    const int status = app.exec();
-    return {.status = status, .startAgainOnX11 = window.Ended().startAgainOnX11};
-}
-
-namespace {
-
-// `value` as a D-Bus address writes it: letters, digits and -_/. as they are, other bytes as %XX.
-std::string EscapedForAddress(const std::string& value) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : value) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
-            b == '-' || b == '_' || b == '/' || b == '.') {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
-        }
-    }
-    return out;
-}
-
-// Without XDG_RUNTIME_DIR, Qt says so on every start, then uses a folder of its own under /tmp,
-// made for this user alone and checked to be theirs. That is all the program needs: it keeps
-// nothing there (the instance lock has its own fallback, see platform/instance.h). A private
-// XDG_RUNTIME_DIR of the program's would silence Qt as well, but would also move where that lock
-// and libwayland look; so the one known line is dropped, and every other message, Qt's warnings
-// about a runtime folder with wrong owner or permissions among them, goes where it went.
-bool NoRuntimeDirWarning(QtMsgType type, const QString& message) {
-    return type == QtWarningMsg &&
-           message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
-}
-
-}  // namespace
-
-std::optional<std::string> SessionBusAddress(const char* address, const char* runtimeDir) {
-    if (address && *address) return std::nullopt;
-    if (runtimeDir && *runtimeDir == '/') {
-        // The test libdbus itself makes of the session's bus before it would start one.
-        const std::string socket = std::string(runtimeDir) + "/bus";
-        struct stat st {};
-        if (::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid()) {
-            return "unix:path=" + EscapedForAddress(socket);
-        }
-    }
-    // A transport no D-Bus library has: a connection fails at once, and nothing is started.
-    return "disabled:";
-}
-
-void PrepareSessionEnvironment() {
-    if (const std::optional<std::string> address = SessionBusAddress(
-            std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"))) {
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
-    }
-    platform::DropQtMessages(NoRuntimeDirWarning);
 }
 
 namespace {

@@ -1,31 +1,18 @@
-// The start of the program: the second-copy test, the settings, and the choice between the setup
-// dialog and the saver; then the run of the mode chosen.
+// The start of the program: the command line, the second-copy test and the settings, which make
+// the plan of the run; then the setup dialog or the race that the plan names.
 #pragma once
 
-#include <QString>
-#include <QStringList>
-#include <memory>
 #include <optional>
-#include <string>
 
 #include "platform/instance.h"
 #include "saver/command_line.h"
-#include "saver/frmsaver.h"
 #include "saver/run_plan.h"
 #include "settings/settings.h"
 
 class QApplication;
-class QKeyEvent;
 
-namespace dialogs {
-class CVInput;
-class frmAbout;
-}  // namespace dialogs
 namespace platform {
 class Desktop;
-}
-namespace race {
-class RandomSource;
 }
 
 namespace saver {
@@ -42,52 +29,6 @@ std::optional<RunPlan> StartUp(const CommandLine& line, platform::InstanceLock& 
 /// The setup dialog, until the program's last window closes (the dialog, or a password dialog
 /// left open after it). Returns the exit status.
 int RunSetup(QApplication& app, settings::Settings& settings, platform::Desktop& desktop);
-
-/// A run of the race (Saver, Host or Window): the saver window wired to its About box and its
-/// unlock prompt.
-class SaverRun {
-  public:
-    /// `plan`, `settings` (whose password the unlock prompt checks), `random` and `desktop` must
-    /// outlive the run.
-    SaverRun(const RunPlan& plan, const settings::Settings& settings, race::RandomSource& random,
-             platform::Desktop& desktop);
-    ~SaverRun();
-
-    /// The run of the plan's mode, until it ends:
-    ///  - Saver: the saver on the screen. Closing the unlock prompt never ends the run.
-    ///  - Host: the race inside the host's window until the window goes. A window that cannot be
-    ///    drawn into ends the run at once with one line on standard error and status 1.
-    ///  - Window: the race in an ordinary window until it is closed.
-    /// A stop signal ends each of them with status 0.
-    RunEnd Exec(QApplication& app);
-
-    /// The unlock prompt: made on the first quit request of a protected run, then kept and
-    /// shown again (with what was typed so far) on every later one. Null before.
-    dialogs::CVInput* Prompt() const { return prompt_.get(); }
-
-    frmSaver window;
-
-  private:
-    void ShowUnlockPrompt();
-    bool KeyForOurDialog(QKeyEvent* event);
-
-    const RunPlan& plan_;
-    const settings::Settings& settings_;
-    platform::Desktop& desktop_;
-    std::unique_ptr<dialogs::CVInput> prompt_;
-    dialogs::frmAbout* about_ = nullptr;  ///< the About box while it is up
-};
-
-/// The D-Bus session bus address this run should have, given DBUS_SESSION_BUS_ADDRESS (`address`)
-/// and XDG_RUNTIME_DIR (`runtimeDir`), each null when unset; null when the environment's own
-/// address stands. Without one, D-Bus would start a bus of its own for the program (dbus-launch
-/// and a dbus-daemon, which outlive it): the session's bus at $XDG_RUNTIME_DIR/bus, a socket of
-/// this user's, is named instead, and without that an address that names no bus.
-std::optional<std::string> SessionBusAddress(const char* address, const char* runtimeDir);
-
-/// Before the application exists: points D-Bus at the address SessionBusAddress() gives, and
-/// keeps from standard error Qt's warning that XDG_RUNTIME_DIR is not set.
-void PrepareSessionEnvironment();
 
 /// The whole program; returns its exit status.
 int Main(int argc, char** argv);

@@ -1,6 +1,8 @@
 // A saver run's wiring, on the offscreen platform with the real event loop: the unlock prompt is
 // made once and outlives its closing, the About box comes at the end, and the run ends with
 // status 0 only through it; closing the prompt never ends the program.
+#include "saver/saver_run.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
