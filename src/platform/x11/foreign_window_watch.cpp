@@ -2,13 +2,12 @@
 // the application's own connection, tell of its size changes and its end.
 #include <xcb/xcb.h>
 
-#include <QAbstractNativeEventFilter>
-#include <QByteArray>
-#include <QGuiApplication>
+#include <QSize>
 #include <cstdio>
 #include <string>
 #include <utility>
 
+#include "platform/x11/event_watch.h"
 #include "platform/x11/watches.h"
 #include "platform/x11/xcb.h"
 
@@ -16,26 +15,21 @@ namespace platform::x11 {
 
 namespace {
 
-class ForeignFilter : public Watch, public QAbstractNativeEventFilter {
+class ForeignFilter : public EventWatch {
   public:
     ForeignFilter(xcb_window_t window, std::function<void(int, int)> resized,
                   std::function<void()> destroyed, QSize size)
         : window_(window),
           resized_(std::move(resized)),
           destroyed_(std::move(destroyed)),
-          size_(size) {
-        qApp->installNativeEventFilter(this);
-    }
-    ~ForeignFilter() override {
-        if (qApp) qApp->removeNativeEventFilter(this);
-    }
+          size_(size) {}
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t" || gone_) return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        switch (event->response_type & ~0x80) {
+  protected:
+    void OnEvent(xcb_generic_event_t& event) override {
+        if (gone_) return;
+        switch (event.response_type & ~0x80) {
             case XCB_CONFIGURE_NOTIFY: {
-                const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+                const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(&event);
                 if (e->event != window_ || e->window != window_) break;
                 const QSize size(e->width, e->height);
                 if (size == size_) break;  // a move or restack
@@ -44,7 +38,7 @@ class ForeignFilter : public Watch, public QAbstractNativeEventFilter {
                 break;
             }
             case XCB_DESTROY_NOTIFY: {
-                const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+                const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(&event);
                 if (e->window != window_) break;
                 gone_ = true;
                 if (destroyed_) destroyed_();
@@ -53,7 +47,6 @@ class ForeignFilter : public Watch, public QAbstractNativeEventFilter {
             default:
                 break;
         }
-        return false;  // Qt handles every event as before
     }
 
   private:

@@ -8,9 +8,6 @@
 
 #include <xcb/xcb.h>
 
-#include <QAbstractNativeEventFilter>
-#include <QByteArray>
-#include <QGuiApplication>
 #include <QWindow>
 #include <cmath>
 #include <cstdint>
@@ -18,43 +15,37 @@
 #include <utility>
 
 #include "platform/window_system.h"
+#include "platform/x11/event_watch.h"
 #include "platform/x11/xcb.h"
 
 namespace platform::x11 {
 
 namespace {
 
-class InputGrab : public Watch, public QAbstractNativeEventFilter {
+class InputGrab : public EventWatch {
   public:
     InputGrab(xcb_connection_t* conn, xcb_window_t root, std::function<QWindow*()> receiver)
-        : conn_(conn), root_(root), receiver_(std::move(receiver)) {
-        qApp->installNativeEventFilter(this);
-    }
+        : conn_(conn), root_(root), receiver_(std::move(receiver)) {}
     ~InputGrab() override {
-        if (qApp) qApp->removeNativeEventFilter(this);
         xcb_ungrab_pointer(conn_, XCB_CURRENT_TIME);
         xcb_ungrab_keyboard(conn_, XCB_CURRENT_TIME);
         xcb_flush(conn_);
     }
-    InputGrab(const InputGrab&) = delete;
-    InputGrab& operator=(const InputGrab&) = delete;
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t") return false;
-        auto* event = static_cast<xcb_generic_event_t*>(message);
-        switch (event->response_type & ~0x80) {
+  protected:
+    void OnEvent(xcb_generic_event_t& event) override {
+        switch (event.response_type & ~0x80) {
             case XCB_KEY_PRESS:
             case XCB_KEY_RELEASE:
             case XCB_BUTTON_PRESS:
             case XCB_BUTTON_RELEASE:
             case XCB_MOTION_NOTIFY:
                 // The five share one layout.
-                Retarget(reinterpret_cast<xcb_key_press_event_t*>(event));
+                Retarget(reinterpret_cast<xcb_key_press_event_t*>(&event));
                 break;
             default:
                 break;
         }
-        return false;
     }
 
   private:

@@ -3,13 +3,11 @@
 // crossing events that tell of the end of our grabs.
 #include <xcb/xcb.h>
 
-#include <QAbstractNativeEventFilter>
-#include <QByteArray>
-#include <QGuiApplication>
 #include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "platform/x11/event_watch.h"
 #include "platform/x11/watches.h"
 #include "platform/x11/xcb.h"
 
@@ -17,41 +15,35 @@ namespace platform::x11 {
 
 namespace {
 
-class TopLevelFilter : public Watch, public QAbstractNativeEventFilter {
+class TopLevelFilter : public EventWatch {
   public:
     TopLevelFilter(TopLevelHandlers handlers, std::vector<xcb_window_t> roots)
-        : handlers_(std::move(handlers)), roots_(std::move(roots)) {
-        qApp->installNativeEventFilter(this);
-    }
-    ~TopLevelFilter() override {
-        if (qApp) qApp->removeNativeEventFilter(this);
-    }
+        : handlers_(std::move(handlers)), roots_(std::move(roots)) {}
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t") return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        switch (event->response_type & ~0x80) {
+  protected:
+    void OnEvent(xcb_generic_event_t& event) override {
+        switch (event.response_type & ~0x80) {
             case XCB_MAP_NOTIFY: {
-                const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+                const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(&event);
                 if (IsRoot(e->event)) Tell(e->window, TopLevelChange::Mapped);
                 break;
             }
             case XCB_UNMAP_NOTIFY: {
                 // From the root for its children; from the window itself (Qt asks each of ours
                 // for its structure events) also once another program took it out of the root.
-                const auto* e = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
+                const auto* e = reinterpret_cast<const xcb_unmap_notify_event_t*>(&event);
                 if (IsRoot(e->event) || e->event == e->window) {
                     Tell(e->window, TopLevelChange::Unmapped);
                 }
                 break;
             }
             case XCB_CONFIGURE_NOTIFY: {
-                const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+                const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(&event);
                 if (IsRoot(e->event)) Tell(e->window, TopLevelChange::Configured, e->above_sibling);
                 break;
             }
             case XCB_DESTROY_NOTIFY: {
-                const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+                const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(&event);
                 if (IsRoot(e->event) || e->event == e->window) {
                     Tell(e->window, TopLevelChange::Destroyed);
                 }
@@ -60,7 +52,7 @@ class TopLevelFilter : public Watch, public QAbstractNativeEventFilter {
             case XCB_REPARENT_NOTIFY: {
                 // A window manager that starts takes its windows into frames: a change of stack.
                 // The handler tells its own windows, which no window manager frames, apart.
-                const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+                const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(&event);
                 if (IsRoot(e->event) && !IsRoot(e->parent)) {
                     Tell(e->window, TopLevelChange::Reparented);
                 } else if (IsRoot(e->event)) {
@@ -69,24 +61,23 @@ class TopLevelFilter : public Watch, public QAbstractNativeEventFilter {
                 break;
             }
             case XCB_CIRCULATE_NOTIFY: {
-                const auto* e = reinterpret_cast<const xcb_circulate_notify_event_t*>(event);
+                const auto* e = reinterpret_cast<const xcb_circulate_notify_event_t*>(&event);
                 if (IsRoot(e->event)) Tell(e->window, TopLevelChange::Configured);
                 break;
             }
             case XCB_FOCUS_OUT: {
-                const auto* e = reinterpret_cast<const xcb_focus_out_event_t*>(event);
+                const auto* e = reinterpret_cast<const xcb_focus_out_event_t*>(&event);
                 if (e->mode == XCB_NOTIFY_MODE_UNGRAB) GrabLost();
                 break;
             }
             case XCB_LEAVE_NOTIFY: {
-                const auto* e = reinterpret_cast<const xcb_leave_notify_event_t*>(event);
+                const auto* e = reinterpret_cast<const xcb_leave_notify_event_t*>(&event);
                 if (e->mode == XCB_NOTIFY_MODE_UNGRAB) GrabLost();
                 break;
             }
             default:
                 break;
         }
-        return false;  // Qt handles every event as before
     }
 
   private:
