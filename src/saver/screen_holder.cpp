@@ -25,7 +25,7 @@ void MakeTopmost(platform::Desktop& desktop, QWindow* window) {
 ScreenHolder::ScreenHolder(SaverSurface& surface, platform::Desktop& desktop,
                            platform::WindowSystem& windows)
     : surface_(surface), desktop_(desktop), windows_(windows) {
-    TakeInput = [this] {
+    takeInput = [this] {
         if (!grab_) grab_ = windows_.GrabInput([this] { return InputWindow(); });
         return grab_ != nullptr;
     };
@@ -52,7 +52,7 @@ void ScreenHolder::HoldScreens(bool locked) {
     if (locked) {
         surface_.onExposed = [this] { LockInput(); };
     } else {
-        surface_.onExposed = [this] { grabbed_ = TakeInput(); };
+        surface_.onExposed = [this] { grabbed_ = takeInput(); };
     }
     CoverOtherScreens();
     ShowFullScreen(surface_);
@@ -73,7 +73,7 @@ void ScreenHolder::HoldScreens(bool locked) {
 }
 
 void ScreenHolder::LockInput() {
-    if (TakeInput()) {
+    if (takeInput()) {
         grabbed_ = true;
         if (onLocked) onLocked();
         return;
@@ -195,7 +195,7 @@ void ScreenHolder::Hold() {
     FitToScreens();
     HoldOurWindowsOnTop();
     if (wantGrab_ && !grabbed_ && surface_.isVisible()) {
-        grabbed_ = TakeInput();
+        grabbed_ = takeInput();
         // Another program may hold the keyboard for a moment; try again soon, and for as long as
         // the grab is missing, as no event says when it is free.
         if (!grabbed_) QTimer::singleShot(kGrabRetryMs, this, [this] { HoldSoon(); });
@@ -279,13 +279,13 @@ void ScreenHolder::HoldOurWindowsOnTop() {
         if (Take(unmapped_, id)) windows_.MapAgain(w);
         if (w->position() != place) windows_.MoveWindow(w, place);
         places[id] = place;
-        auto guard = guards_of_top_.find(id);
+        auto guard = guardsOfTop_.find(id);
         guards[id] =
-            guard != guards_of_top_.end() ? std::move(guard->second) : windows_.GuardWindow(w);
+            guard != guardsOfTop_.end() ? std::move(guard->second) : windows_.GuardWindow(w);
     }
     // Windows that closed are forgotten.
     places_ = std::move(places);
-    guards_of_top_ = std::move(guards);
+    guardsOfTop_ = std::move(guards);
 }
 
 // The window of ours that takes the keys: the topmost dialog over the saver, or the saver.

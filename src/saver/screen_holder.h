@@ -96,7 +96,7 @@ class ScreenHolder : public QObject {
     std::function<void()> onHostGone;  ///< the host's window was destroyed
     /// Grabs keyboard and pointer; false if it cannot. Set to the window system's grab; tests
     /// replace it.
-    std::function<bool()> TakeInput;
+    std::function<bool()> takeInput;
 
   private:
     void CoverOtherScreens();
@@ -138,7 +138,7 @@ class ScreenHolder : public QObject {
     std::map<const SaverSurface*, QPointer<QScreen>> shownOn_;
     /// Our windows over the saver: where each was first shown, and its guard.
     std::map<WId, QPoint> places_;
-    std::map<WId, std::unique_ptr<platform::Watch>> guards_of_top_;
+    std::map<WId, std::unique_ptr<platform::Watch>> guardsOfTop_;
     std::unique_ptr<QWindow> hostWindow_;  ///< the host's window, as Qt knows a foreign one
     std::unique_ptr<platform::Watch> hostWatch_;
 };

@@ -41,7 +41,7 @@ class SaverWindowTest : public ::testing::Test {
         saver->EndProgram = [this](int status) {
             events.push_back("end " + std::to_string(status) + ", count " + Count());
         };
-        saver->holder.TakeInput = [this] {
+        saver->holder.takeInput = [this] {
             ++grabs;
             return grabWorks;
         };

@@ -57,7 +57,7 @@ TEST_F(HighDensity, RaceRunsOnLogicalPixelsAndCraftArePaintedInWholeDevicePixels
     saver::frmSaver saver(plan, random, desktop);
     saver.Timer1.stop();
     saver.Timer2.stop();
-    saver.holder.TakeInput = [] { return true; };
+    saver.holder.takeInput = [] { return true; };
     saver.PrepareSaverMode();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(saver.surface.get()));
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
@@ -117,7 +117,7 @@ TEST_F(HighDensity, AMoveOfOneDevicePixelEndsTheRun) {
     saver::frmSaver saver(plan, random, desktop);
     saver.Timer1.stop();
     saver.Timer2.stop();
-    saver.holder.TakeInput = [] { return true; };
+    saver.holder.takeInput = [] { return true; };
     int quits = 0;
     saver.ShowAboutBox = [&] { ++quits; };
     saver.EndProgram = [](int) {};

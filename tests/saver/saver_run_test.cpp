@@ -37,7 +37,7 @@ dialogs::frmAbout* VisibleAboutBox() {
 class SaverRunTest : public ::testing::Test {
   protected:
     SaverRunTest() {
-        run.window.holder.TakeInput = [] { return true; };  // no X server here to grab from
+        run.window.holder.takeInput = [] { return true; };  // no X server here to grab from
     }
 
     // Runs the saver with `steps` as events of its loop, one after another, and returns its exit

@@ -22,7 +22,7 @@ namespace {
 class ScreenHolderTest : public ::testing::Test {
   protected:
     ScreenHolderTest() {
-        holder.TakeInput = [this] {
+        holder.takeInput = [this] {
             ++grabs;
             return grabWorks;
         };
@@ -85,7 +85,7 @@ TEST_F(ScreenHolderTest, ALockedRunIsLockedOnceInputIsTakenOrUnlockableAfterTwen
     saver::SaverSurface other(QGuiApplication::primaryScreen(), windows);
     saver::ScreenHolder second(other, desktop, windows);
     int gaveUp = 0;
-    second.TakeInput = [] { return false; };
+    second.takeInput = [] { return false; };
     second.onUnlockable = [&] { ++gaveUp; };
     for (int k = 0; k < 20; ++k) second.LockInput();
     EXPECT_EQ(gaveUp, 1);
@@ -311,7 +311,7 @@ TEST(ScreenHolderCovers, TakeTheirRoleFromTheSessionLockOrTheWindowSystemAndNeve
         windows.Name(&surface, "saver");
         bool uncoverable = false;
         holder.onUncoverable = [&] { uncoverable = true; };
-        holder.TakeInput = [] { return true; };
+        holder.takeInput = [] { return true; };
         holder.HoldScreens(c.locked);
         QCoreApplication::processEvents();
         Requests held;
