@@ -22,6 +22,8 @@ POINT GetCursorPos() {
 
 POINT ToPoint(QPoint global) { return {Clamp16(global.x()), Clamp16(global.y())}; }
 
+QPoint DevicePoint(QPointF global, double ratio) { return (global * ratio).toPoint(); }
+
 int WindowCoordinate(int v, double ratio) {
     // The server gets the position in device pixels; a ratio below 1 (or none) never takes it
     // past the limit.

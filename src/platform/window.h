@@ -21,6 +21,10 @@ struct POINT {
 POINT GetCursorPos();
 /// `global` as a POINT, each coordinate held within what a POINT holds, as GetCursorPos does.
 POINT ToPoint(QPoint global);
+/// A position on the screen in device pixels, as the pointer moves in them, from `global` in
+/// logical pixels on a screen of `ratio` device pixels to a logical one: at a ratio of 2 a move of
+/// one device pixel is half a logical one, which rounding to logical pixels would lose.
+QPoint DevicePoint(QPointF global, double ratio);
 
 /// Window positions travel to the X server as 16-bit numbers. Anything past this lies well
 /// outside every screen, so a position is held here rather than wrapping around onto it.

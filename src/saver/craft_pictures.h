@@ -9,7 +9,7 @@
 
 #include "assets/assets.h"
 #include "race/fleet.h"
-#include "saver/surfaces.h"
+#include "saver/sprite.h"
 
 namespace platform {
 class ServerPictures;

@@ -20,9 +20,11 @@
 #include "platform/window.h"
 #include "race/race.h"
 #include "saver/craft_pictures.h"
+#include "saver/picture_window.h"
 #include "saver/run_plan.h"
+#include "saver/saver_surface.h"
 #include "saver/screen_holder.h"
-#include "saver/surfaces.h"
+#include "saver/shout_window.h"
 
 namespace platform {
 class Desktop;

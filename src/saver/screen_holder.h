@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "saver/surfaces.h"
+#include "saver/saver_surface.h"
 
 namespace platform {
 class Desktop;

@@ -8,7 +8,7 @@
 
 #include "fuzz_target.h"
 #include "platform/picture.h"
-#include "saver/surfaces.h"
+#include "saver/sprite.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 // Craft sprites and their windows on the offscreen platform: the shape follows the picture's
 // transparency, also for a window created after its sprite was set.
-#include "saver/surfaces.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,6 +8,10 @@
 #include <QWindow>
 
 #include "platform/qt_window_system.h"
+#include "saver/picture_window.h"
+#include "saver/saver_surface.h"
+#include "saver/shout_window.h"
+#include "saver/sprite.h"
 
 namespace {
 

@@ -12,7 +12,10 @@
 #include "platform/x11/server_pictures.h"
 #include "platform/x11/x11_window_system.h"
 #include "platform/x11_test_support.h"
-#include "saver/surfaces.h"
+#include "saver/picture_window.h"
+#include "saver/saver_surface.h"
+#include "saver/shout_window.h"
+#include "saver/sprite.h"
 
 namespace {
 
