@@ -56,8 +56,8 @@ void CVInput::BuildControls() {
 void CVInput::Form_Load() {
     CenterOnScreen(this);
     Label1->setText(QStringLiteral("Type Password."));
-    desktop_.SetWindowPos(this, platform::HWND_TOPMOST, 0, 0, 0, 0,
-                          platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+    desktop_.Topmost().SetWindowPos(this, platform::HWND_TOPMOST, 0, 0, 0, 0,
+                                    platform::SWP_NOMOVE | platform::SWP_NOSIZE);
 }
 
 void CVInput::ShowAndFocus() {

@@ -82,8 +82,8 @@ void frmAbout::BuildControls() {
 
 void frmAbout::Form_Load() {
     CenterOnScreen(this);
-    desktop_.SetWindowPos(this, platform::HWND_TOPMOST, 0, 0, 0, 0,
-                          platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+    desktop_.Topmost().SetWindowPos(this, platform::HWND_TOPMOST, 0, 0, 0, 0,
+                                    platform::SWP_NOMOVE | platform::SWP_NOSIZE);
     FullCaption = Label1->text();
     Label1->clear();
     LogoStep = static_cast<double>(kInnerHeight - kLogoDesignTop) / kLogoRiseTicks;

@@ -1,7 +1,7 @@
-// The program's share of the desktop: the cursor's display count, the message boxes and the
-// register of the windows to keep on top. One object made by the program's start-up holds all of
-// this state and is handed to every window that needs it; tests make their own, and two never see
-// each other.
+// The program's share of the desktop: the cursor's display count, the message boxes, saver mode,
+// and the register of the windows to keep on top (a TopmostWindows of its own). One object made
+// by the program's start-up holds all of this state and is handed to every window that needs it;
+// tests make their own, and two never see each other.
 #pragma once
 
 #include <QtGui/qwindowdefs.h>
@@ -16,6 +16,7 @@
 
 #include "platform/cursor.h"
 #include "platform/messagebox.h"
+#include "platform/topmost.h"
 #include "platform/window.h"
 
 class QObject;
@@ -66,49 +67,24 @@ class Desktop {
     /// minimising, and no window of another program can be put above them for long. The setup
     /// dialog never calls this.
     void EnterSaverMode();
-    bool InSaverMode() const { return saverMode_; }
+    bool InSaverMode() const { return topmost_.InSaverMode(); }
 
     // ---- Topmost windows ------------------------------------------------------------------------
 
-    /// With `insertAfter` HWND_TOPMOST, `window` is to stay above all other windows from now on:
-    /// the windows made topmost later stay above the earlier ones, and our modal message boxes
-    /// above all. Only SWP_NOMOVE | SWP_NOSIZE is taken: the window keeps its place and size.
-    /// Returns true when `window` exists. Who keeps the order on the screen hears of it through
-    /// SetTopmostObserver.
-    bool SetWindowPos(QWidget* window, int insertAfter, int x, int y, int cx, int cy,
-                      unsigned flags);
-    /// The same for a plain native window (the saver's surfaces).
-    bool SetWindowPos(QWindow* window, int insertAfter, int x, int y, int cx, int cy,
-                      unsigned flags);
-
-    /// `observer` is called whenever a window on the screen was made topmost, so that it can put
-    /// the topmost windows back in their order (see StackingOrder). One observer at a time; an
-    /// empty one stops the calls.
-    void SetTopmostObserver(std::function<void()> observer);
-    /// Calls `observer` with the native window of each topmost window just before it shows. One
-    /// observer at a time; an empty one stops the calls.
-    void SetShowObserver(std::function<void(QWindow*)> observer);
-
-    /// The visible topmost windows in the order they must stand, lowest first, with an open modal
-    /// box of ours last.
-    std::vector<QWindow*> StackingOrder() const;
+    /// The register of the windows to keep on top, and their order.
+    TopmostWindows& Topmost() { return topmost_; }
+    const TopmostWindows& Topmost() const { return topmost_; }
 
   private:
-    void KeepOnTop(QObject* window, bool visible);
     /// Gives the keyboard focus back to our topmost dialog when another program took it.
     void RefocusOurDialog();
 
     WindowSystem& windows_;
     CursorCount cursor_;
     MessageBoxHook hook_;
-    bool saverMode_ = false;
-    std::vector<QPointer<QObject>> topmost_;  // oldest first
-    std::function<void()> topmostObserver_;
-    std::function<void(QWindow*)> showObserver_;
+    TopmostWindows topmost_;
     QPointer<QWidget> openBox_;
     QObject context_;  ///< owns this desktop's connections, which go with it
-    class ShowWatch;
-    std::unique_ptr<ShowWatch> showWatch_;  ///< hears the topmost windows show
 };
 
 }  // namespace platform

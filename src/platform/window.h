@@ -1,5 +1,6 @@
 // Stand-ins for the window functions of the system the saver was designed for that keep no state:
-// the cursor position and the limits of window coordinates. Topmost windows live in the Desktop.
+// the cursor position and the limits of window coordinates. Topmost windows live in
+// the Desktop's TopmostWindows.
 #pragma once
 
 #include <QPoint>

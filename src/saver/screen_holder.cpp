@@ -17,8 +17,8 @@ constexpr int kGrabTries = 20;
 constexpr int kGrabRetryMs = 100;
 
 void MakeTopmost(platform::Desktop& desktop, QWindow* window) {
-    desktop.SetWindowPos(window, platform::HWND_TOPMOST, 0, 0, 0, 0,
-                         platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+    desktop.Topmost().SetWindowPos(window, platform::HWND_TOPMOST, 0, 0, 0, 0,
+                                   platform::SWP_NOMOVE | platform::SWP_NOSIZE);
 }
 }  // namespace
 
@@ -35,8 +35,8 @@ ScreenHolder::ScreenHolder(SaverSurface& surface, platform::Desktop& desktop,
 
 ScreenHolder::~ScreenHolder() {
     // Also when the run ended some other way (a signal), grab_ gives back what it took.
-    desktop_.SetTopmostObserver({});
-    desktop_.SetShowObserver({});
+    desktop_.Topmost().SetTopmostObserver({});
+    desktop_.Topmost().SetShowObserver({});
 }
 
 void ScreenHolder::HoldScreens(bool locked) {
@@ -63,9 +63,9 @@ void ScreenHolder::HoldScreens(bool locked) {
     connect(&surface_, &QWindow::widthChanged, this, sized);
     connect(&surface_, &QWindow::heightChanged, this, sized);
     surface_.requestActivate();
-    desktop_.SetTopmostObserver([this] { RaiseOurWindows(); });
+    desktop_.Topmost().SetTopmostObserver([this] { RaiseOurWindows(); });
     // Where the window system draws no ordinary window over the saver, ours go onto it.
-    desktop_.SetShowObserver([this](QWindow* w) {
+    desktop_.Topmost().SetShowObserver([this](QWindow* w) {
         // Covers, new ones included, stand on their own.
         if (!dynamic_cast<SaverSurface*>(w)) windows_.HoldOver(&surface_, w);
     });
@@ -262,7 +262,7 @@ void ScreenHolder::Restore(SaverSurface& window) {
 void ScreenHolder::HoldOurWindowsOnTop() {
     std::map<WId, QPoint> places;
     std::map<WId, std::unique_ptr<platform::Watch>> guards;
-    for (QWindow* w : desktop_.StackingOrder()) {
+    for (QWindow* w : desktop_.Topmost().StackingOrder()) {
         if (SurfaceWithId(w->winId())) continue;
         WId id = w->winId();
         const auto known = places_.find(id);
@@ -290,7 +290,7 @@ void ScreenHolder::HoldOurWindowsOnTop() {
 
 // The window of ours that takes the keys: the topmost dialog over the saver, or the saver.
 QWindow* ScreenHolder::InputWindow() const {
-    const std::vector<QWindow*> order = desktop_.StackingOrder();
+    const std::vector<QWindow*> order = desktop_.Topmost().StackingOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         if (!((*it)->flags() & Qt::WindowDoesNotAcceptFocus)) return *it;
     }
@@ -298,7 +298,7 @@ QWindow* ScreenHolder::InputWindow() const {
 }
 
 QWindow* ScreenHolder::OurWindowOnTop(WId id) const {
-    for (QWindow* w : desktop_.StackingOrder()) {
+    for (QWindow* w : desktop_.Topmost().StackingOrder()) {
         if (w->winId() == id) return w;
     }
     return nullptr;
@@ -306,7 +306,7 @@ QWindow* ScreenHolder::OurWindowOnTop(WId id) const {
 
 // The native ids of our windows that must stand on top, lowest first.
 std::vector<WId> ScreenHolder::OurStack() const {
-    const std::vector<QWindow*> order = desktop_.StackingOrder();
+    const std::vector<QWindow*> order = desktop_.Topmost().StackingOrder();
     std::vector<WId> ids;
     ids.reserve(order.size());
     for (QWindow* w : order) ids.push_back(w->winId());
@@ -318,7 +318,7 @@ std::vector<WId> ScreenHolder::OurStack() const {
 void ScreenHolder::RaiseOurWindows() {
     const std::vector<WId> ids = OurStack();
     if (ids.empty() || windows_.KeepAboveAll(ids)) return;
-    for (QWindow* w : desktop_.StackingOrder()) {
+    for (QWindow* w : desktop_.Topmost().StackingOrder()) {
         if (!dynamic_cast<SaverSurface*>(w)) windows_.HoldOver(&surface_, w);
         w->raise();
     }

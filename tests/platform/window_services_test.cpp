@@ -54,11 +54,11 @@ TEST(Topmost, WindowsStayOnTopWithoutMovingOrResizing) {
     platform::Desktop desktop{windows};
     QWidget w;
     w.setGeometry(10, 20, 100, 50);
-    EXPECT_TRUE(desktop.SetWindowPos(&w, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace));
+    EXPECT_TRUE(desktop.Topmost().SetWindowPos(&w, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace));
     EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(w.geometry(), QRect(10, 20, 100, 50));
-    EXPECT_FALSE(desktop.SetWindowPos(static_cast<QWidget*>(nullptr), platform::HWND_TOPMOST, 0, 0,
-                                      0, 0, kKeepPlace));
+    EXPECT_FALSE(desktop.Topmost().SetWindowPos(static_cast<QWidget*>(nullptr),
+                                                platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace));
 }
 
 TEST(Topmost, LaterWindowsGoAboveEarlierOnesAndDialogsAboveTheSaver) {
@@ -69,20 +69,20 @@ TEST(Topmost, LaterWindowsGoAboveEarlierOnesAndDialogsAboveTheSaver) {
     auto* closed = new QDialog;
     for (QObject* w : std::vector<QObject*>{&saverWindow, &prompt, closed, &hidden, &about}) {
         if (auto* window = qobject_cast<QWindow*>(w)) {
-            desktop.SetWindowPos(window, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+            desktop.Topmost().SetWindowPos(window, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
         } else {
-            desktop.SetWindowPos(qobject_cast<QWidget*>(w), platform::HWND_TOPMOST, 0, 0, 0, 0,
-                                 kKeepPlace);
+            desktop.Topmost().SetWindowPos(qobject_cast<QWidget*>(w), platform::HWND_TOPMOST, 0, 0,
+                                           0, 0, kKeepPlace);
         }
     }
     saverWindow.show();
     for (QDialog* dialog : {&prompt, closed, &about}) dialog->show();
     delete closed;  // a window that is gone drops out of the order, and so does a hidden one
-    EXPECT_EQ(desktop.StackingOrder(),
+    EXPECT_EQ(desktop.Topmost().StackingOrder(),
               (std::vector<QWindow*>{&saverWindow, prompt.windowHandle(), about.windowHandle()}));
     // Made topmost again, the prompt goes above the About box.
-    desktop.SetWindowPos(&prompt, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
-    EXPECT_EQ(desktop.StackingOrder(),
+    desktop.Topmost().SetWindowPos(&prompt, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+    EXPECT_EQ(desktop.Topmost().StackingOrder(),
               (std::vector<QWindow*>{&saverWindow, about.windowHandle(), prompt.windowHandle()}));
 }
 
@@ -97,10 +97,10 @@ TEST(Desktops, TwoInOneProcessNeverSeeEachOther) {
     b.Cursor().ShowCursor(false);
     EXPECT_EQ(a.Cursor().Count(), 0);
     QWidget w;
-    b.SetWindowPos(&w, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+    b.Topmost().SetWindowPos(&w, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
     w.show();
-    EXPECT_TRUE(a.StackingOrder().empty());
-    EXPECT_EQ(b.StackingOrder(), std::vector<QWindow*>{w.windowHandle()});
+    EXPECT_TRUE(a.Topmost().StackingOrder().empty());
+    EXPECT_EQ(b.Topmost().StackingOrder(), std::vector<QWindow*>{w.windowHandle()});
 }
 
 TEST(Desktops, ANewDesktopAfterAnOldOneStillKeepsItsWindowsOnTop) {
@@ -110,20 +110,20 @@ TEST(Desktops, ANewDesktopAfterAnOldOneStillKeepsItsWindowsOnTop) {
     {
         platform::Desktop first{windows};
         QWidget w;
-        first.SetWindowPos(&w, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+        first.Topmost().SetWindowPos(&w, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
         first.EnterSaverMode();
     }
     platform::Desktop second{windows};
     int told = 0;
-    second.SetTopmostObserver([&] { ++told; });
+    second.Topmost().SetTopmostObserver([&] { ++told; });
     QWidget lower, upper, hidden;
     lower.show();
     upper.show();
-    second.SetWindowPos(&hidden, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+    second.Topmost().SetWindowPos(&hidden, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
     EXPECT_EQ(told, 0) << "a window not on the screen needs no restacking";
-    second.SetWindowPos(&upper, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+    second.Topmost().SetWindowPos(&upper, platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(second.StackingOrder(), std::vector<QWindow*>{upper.windowHandle()});
+    EXPECT_EQ(second.Topmost().StackingOrder(), std::vector<QWindow*>{upper.windowHandle()});
 }
 
 TEST(Cursor, BlankOverOurWindowsWhileTheDisplayCountIsBelowZero) {

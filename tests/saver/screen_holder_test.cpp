@@ -119,8 +119,8 @@ struct HeldRun {
         // The run holds once its window is on the screen, where it took the grab.
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&surface));
         dialog.setGeometry(100, 100, 200, 80);
-        desktop.SetWindowPos(&dialog, platform::HWND_TOPMOST, 0, 0, 0, 0,
-                             platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+        desktop.Topmost().SetWindowPos(&dialog, platform::HWND_TOPMOST, 0, 0, 0, 0,
+                                       platform::SWP_NOMOVE | platform::SWP_NOSIZE);
         dialog.show();
         // The first hold learns where the dialog stands and guards it.
         holder.Hold();
