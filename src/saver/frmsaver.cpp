@@ -46,6 +46,7 @@ frmSaver::frmSaver(const RunPlan& plan, race::RandomSource& random, platform::De
           ShoutBoxDesign().width()),
       pictures(desktop.Windows()),
       holder(*surface, desktop, desktop.Windows()),
+      hostWindow(*surface, desktop.Windows()),
       plan_(plan),
       desktop_(desktop),
       metrics_(QGuiApplication::font()),
@@ -60,9 +61,9 @@ frmSaver::frmSaver(const RunPlan& plan, race::RandomSource& random, platform::De
     holder.onLocked = [this] { StartTimers(); };
     holder.onUnlockable = [this] { EndUnlockable(); };
     holder.onUncoverable = [this] { EndRun({.status = 1, .startAgainOnX11 = true}, false); };
-    holder.onHostGone = [this] { EndRun({}, false); };
+    hostWindow.onGone = [this] { EndRun({}, false); };
     holder.onScreenSized = [this](QSize size) { FollowScreen(size); };
-    holder.onHostSized = [this](QSize size) {
+    hostWindow.onSized = [this](QSize size) {
         QScreen* screen = QGuiApplication::primaryScreen();
         SetView(HostScale(1.0, size, screen ? screen->size() : QSize()));
     };
@@ -134,7 +135,7 @@ void frmSaver::PrepareSaverMode() {
 bool frmSaver::PrepareHostMode(WId host, std::string& why) {
     // The host owns input, the cursor and the lock: no input of ours ends the run, and the plan
     // of a host's run is never locked.
-    if (!holder.HoldHost(host, why)) return false;
+    if (!hostWindow.Hold(host, why)) return false;
     OnlyToLookAt();
     surface->onCloseRequest = nullptr;
     return true;

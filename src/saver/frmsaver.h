@@ -20,6 +20,7 @@
 #include "platform/window.h"
 #include "race/race.h"
 #include "saver/craft_pictures.h"
+#include "saver/host_window.h"
 #include "saver/picture_window.h"
 #include "saver/run_plan.h"
 #include "saver/saver_surface.h"
@@ -114,8 +115,10 @@ class frmSaver : public QObject {
     race::Race race;
     /// The craft's pictures at the craft size (imgSail, imgBoat and their sprites).
     CraftPictures pictures;
-    /// What the run holds of the screen: covers, grab, our windows on top, or a host's window.
+    /// What the run holds of the screen: covers, grab, our windows on top.
     ScreenHolder holder;
+    /// A host's window that the run draws into, in place of the screen.
+    HostWindow hostWindow;
 
   private:
     void BuildControls();

@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
-#include <cmath>
 
 #include "platform/desktop.h"
 #include "platform/window.h"
@@ -368,40 +367,6 @@ void ScreenHolder::ShowInWindow() {
     surface_.create();
     windows_.PaintBlackByServer(&surface_);
     surface_.show();
-}
-
-// ---- A host's window ----------------------------------------------------------------------------
-
-bool ScreenHolder::HoldHost(WId host, std::string& why) {
-    if (host == 0) host = windows_.RootWindow();
-    platform::ForeignWindow foreign = windows_.WatchForeignWindow(
-        host, [this](int width, int height) { HostResized(width, height); },
-        [this] {
-            if (onHostGone) onHostGone();
-        });
-    if (!foreign.watch) {
-        why = foreign.problem;
-        return false;
-    }
-    hostWatch_ = std::move(foreign.watch);
-    hostWindow_.reset(QWindow::fromWinId(host));
-    surface_.setParent(hostWindow_.get());
-    HostResized(foreign.size.width(), foreign.size.height());
-    // The window server paints the background; the program never does.
-    surface_.create();
-    windows_.PaintBlackByServer(&surface_);
-    surface_.show();
-    return true;
-}
-
-void ScreenHolder::HostResized(int width, int height) {
-    // The host's sizes are device pixels; the window's, logical ones. The last part-pixel is
-    // covered too.
-    const double ratio = surface_.devicePixelRatio() > 0 ? surface_.devicePixelRatio() : 1.0;
-    const QSize size(std::max(1, static_cast<int>(std::ceil(width / ratio))),
-                     std::max(1, static_cast<int>(std::ceil(height / ratio))));
-    surface_.setGeometry(QRect(QPoint(0, 0), size));
-    if (onHostSized) onHostSized(size);
 }
 
 }  // namespace saver

@@ -1,7 +1,7 @@
 // What a saver run holds of the desktop: every screen covered by a black window, the keyboard and
 // the pointer taken, and our windows above all others, taken back at once whenever another
-// program or a window manager changes any of it. In a screen-saver host's window it holds that
-// window instead: it draws into it and follows its size, and leaves input and the lock to the host.
+// program or a window manager changes any of it; or, for a look, the saver's window shown as an
+// ordinary one. A host's window is the HostWindow's.
 #pragma once
 
 #include <QObject>
@@ -31,7 +31,7 @@ class ScreenHolder : public QObject {
   public:
     /// Holds the screen for `surface`, the saver's own window, on `windows`, the window system;
     /// all three must outlive the holder, as must `desktop`. Nothing is shown or taken before
-    /// HoldScreens or HoldHost.
+    /// HoldScreens or ShowInWindow.
     ScreenHolder(SaverSurface& surface, platform::Desktop& desktop,
                  platform::WindowSystem& windows);
     ~ScreenHolder() override;
@@ -65,19 +65,6 @@ class ScreenHolder : public QObject {
     /// The covers of the screens other than the primary one.
     const std::vector<std::unique_ptr<SaverSurface>>& Covers() const { return covers_; }
 
-    // ---- A run in a host's window
-    // ------------------------------------------------------------------
-
-    /// Makes the saver's window a child of `host`, a window of a screen-saver host (0: the
-    /// desktop's own window), which it follows in size. Returns false, with `why` (the end of a
-    /// sentence), when the window cannot be drawn into; nothing is shown then.
-    bool HoldHost(WId host, std::string& why);
-    /// True once HoldHost succeeded.
-    bool InHost() const { return hostWindow_ != nullptr; }
-    /// The host's window is now `width` x `height` device pixels: the saver's window takes that
-    /// size in logical pixels, and onHostSized is told it.
-    void HostResized(int width, int height);
-
     // ---- A look in an ordinary window -----------------------------------------------------------
 
     /// Shows the saver's window as an ordinary window of the desktop, framed by the window
@@ -87,13 +74,11 @@ class ScreenHolder : public QObject {
     // ---- What the holder tells
     // ---------------------------------------------------------------------
 
-    std::function<void()> onLocked;          ///< a locked run has the keyboard and the pointer
-    std::function<void()> onUnlockable;      ///< a locked run cannot have them
-    std::function<void()> onUncoverable;     ///< a screen cannot be covered (Wayland)
-    std::function<void(QSize)> onHostSized;  ///< the host's window has this logical size
+    std::function<void()> onLocked;       ///< a locked run has the keyboard and the pointer
+    std::function<void()> onUnlockable;   ///< a locked run cannot have them
+    std::function<void()> onUncoverable;  ///< a screen cannot be covered (Wayland)
     /// The saver's window over the screens has a new logical size (its monitor's mode or scale).
     std::function<void(QSize)> onScreenSized;
-    std::function<void()> onHostGone;  ///< the host's window was destroyed
     /// Grabs keyboard and pointer; false if it cannot. Set to the window system's grab; tests
     /// replace it.
     std::function<bool()> takeInput;
@@ -139,8 +124,6 @@ class ScreenHolder : public QObject {
     /// Our windows over the saver: where each was first shown, and its guard.
     std::map<WId, QPoint> places_;
     std::map<WId, std::unique_ptr<platform::Watch>> guardsOfTop_;
-    std::unique_ptr<QWindow> hostWindow_;  ///< the host's window, as Qt knows a foreign one
-    std::unique_ptr<platform::Watch> hostWatch_;
 };
 
 }  // namespace saver

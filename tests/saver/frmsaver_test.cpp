@@ -315,7 +315,7 @@ TEST_F(SaverWindowTest, OffX11AHostsWindowIsRefusedWithAReasonAndNothingShows) {
     std::string why;
     EXPECT_FALSE(saver->PrepareHostMode(1234, why));
     EXPECT_NE(why.find("X server"), std::string::npos) << why;
-    EXPECT_FALSE(saver->holder.InHost());
+    EXPECT_FALSE(saver->hostWindow.Held());
     EXPECT_FALSE(saver->surface->isVisible());
     EXPECT_EQ(desktop.Cursor().Count(), 0);
     EXPECT_FALSE(desktop.InSaverMode());
@@ -336,7 +336,7 @@ TEST_F(SaverWindowTest, InAHostsWindowTheCraftFollowItsSizeDownToOnePixel) {
     for (const Step& step : steps) {
         SCOPED_TRACE(std::to_string(step.window.width()) + "x" +
                      std::to_string(step.window.height()));
-        saver->holder.HostResized(step.window.width(), step.window.height());
+        saver->hostWindow.Resized(step.window.width(), step.window.height());
         EXPECT_EQ(saver->surface->size(), step.window);
         EXPECT_EQ(saver->pictures.Side(), step.side);
         EXPECT_EQ(saver->race.Scale, 1.5) << "the race is the screen's, drawn in miniature";
@@ -398,13 +398,13 @@ TEST_F(SaverWindowTest, ASaverWindowThatShrinksShowsTheSameRaceAtItsShareAndOneT
 TEST_F(SaverWindowTest, APreviewIsTheScreenInMiniatureAndShowsTheRaceAtOnceAfterAResize) {
     const QSize screen = QGuiApplication::primaryScreen()->size();
     // The race under way on the whole screen.
-    saver->holder.HostResized(screen.width(), screen.height());
+    saver->hostWindow.Resized(screen.width(), screen.height());
     for (int tick = 0; tick < 40; ++tick) saver->Timer1_Timer();
     const race::CraftView before = saver->race.Craft(race::kYacht0);
     ASSERT_TRUE(before.visible);
     // A settings preview of a tenth of the screen: the same race, a tenth of the size.
     const QSize preview = screen / 10;
-    saver->holder.HostResized(preview.width(), preview.height());
+    saver->hostWindow.Resized(preview.width(), preview.height());
     saver->Timer1_Timer();
     const race::CraftView after = saver->race.Craft(race::kYacht0);
     saver::PictureWindow* yacht = saver->Image2[race::kYacht0];

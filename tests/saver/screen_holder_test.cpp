@@ -15,6 +15,7 @@
 
 #include "platform/desktop.h"
 #include "platform/qt_window_system.h"
+#include "saver/host_window.h"
 #include "support/fake_window_system.h"
 
 namespace {
@@ -92,16 +93,17 @@ TEST_F(ScreenHolderTest, ALockedRunIsLockedOnceInputIsTakenOrUnlockableAfterTwen
 }
 
 TEST_F(ScreenHolderTest, AHostsWindowSizeBecomesTheWindowsLogicalSizeAtLeastOnePixel) {
+    saver::HostWindow host(surface, windows);
     std::vector<QSize> told;
-    holder.onHostSized = [&](QSize size) { told.push_back(size); };
-    holder.HostResized(300, 200);
-    holder.HostResized(0, 0);
+    host.onSized = [&](QSize size) { told.push_back(size); };
+    host.Resized(300, 200);
+    host.Resized(0, 0);
     EXPECT_EQ(told, (std::vector<QSize>{QSize(300, 200), QSize(1, 1)}));
     EXPECT_EQ(surface.size(), QSize(1, 1));
     std::string why;
-    EXPECT_FALSE(holder.HoldHost(1234, why)) << "no host's window off X11";
+    EXPECT_FALSE(host.Hold(1234, why)) << "no host's window off X11";
     EXPECT_FALSE(why.empty());
-    EXPECT_FALSE(holder.InHost());
+    EXPECT_FALSE(host.Held());
 }
 
 // ---- What the holder takes back
