@@ -10,8 +10,10 @@
 //                Ctrl+Alt+LETTER and Super+Return (for the compositor's own key bindings)
 //   move DX DY   moves the pointer by DX, DY
 //   click        clicks the left button
-// It says "ready" once both devices are the seat's. Status 1 when the compositor offers no virtual
-// keyboard or pointer or goes away, 2 on a usage error.
+// It says "ready" once both devices are the seat's. Where the compositor offers no virtual keyboard
+// and pointer but KWin's fake input, the keys and the pointer go through that: the compositor then
+// reads the keys with its own keymap, as it does those of its own keyboard. Status 1 when the
+// compositor offers neither or goes away, 2 on a usage error.
 
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
@@ -30,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "kde-fake-input-client-protocol.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
@@ -39,6 +42,7 @@ struct Globals {
     wl_seat* seat = nullptr;
     zwp_virtual_keyboard_manager_v1* keyboards = nullptr;
     zwlr_virtual_pointer_manager_v1* pointers = nullptr;
+    org_kde_kwin_fake_input* fake = nullptr;
 };
 
 void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
@@ -52,6 +56,9 @@ void Global(void* data, wl_registry* registry, std::uint32_t name, const char* i
     } else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
         g->pointers = static_cast<zwlr_virtual_pointer_manager_v1*>(
             wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+    } else if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0) {
+        g->fake = static_cast<org_kde_kwin_fake_input*>(
+            wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4));
     }
 }
 void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
@@ -135,27 +142,49 @@ std::vector<std::vector<std::uint32_t>> StrokesOf(const std::string& mode, const
     return strokes;
 }
 
+// The virtual keyboard and pointer, or else KWin's fake input (fake set, the others null).
 struct Devices {
     wl_display* display = nullptr;
     xkb_keymap* keymap = nullptr;
     zwp_virtual_keyboard_v1* keyboard = nullptr;
     zwlr_virtual_pointer_v1* pointer = nullptr;
+    org_kde_kwin_fake_input* fake = nullptr;
 };
+
+// One key down or up; on the virtual keyboard the modifier state of the keys held follows it.
+void Key(const Devices& d, std::uint32_t key, bool down, const std::vector<std::uint32_t>& held) {
+    if (d.fake) {
+        org_kde_kwin_fake_input_keyboard_key(
+            d.fake, key, down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+        return;
+    }
+    zwp_virtual_keyboard_v1_key(
+        d.keyboard, Now(), key,
+        down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+    zwp_virtual_keyboard_v1_modifiers(d.keyboard, ModsOf(d.keymap, held), 0, 0, 0);
+}
 
 void Press(const Devices& d, const std::vector<std::uint32_t>& stroke) {
     std::vector<std::uint32_t> held;
     for (std::uint32_t key : stroke) {
-        zwp_virtual_keyboard_v1_key(d.keyboard, Now(), key, WL_KEYBOARD_KEY_STATE_PRESSED);
         held.push_back(key);
-        zwp_virtual_keyboard_v1_modifiers(d.keyboard, ModsOf(d.keymap, held), 0, 0, 0);
+        Key(d, key, true, held);
     }
     // Let go once the compositor has handled the press, as a hand does some time after it.
     wl_display_roundtrip(d.display);
     for (auto it = stroke.rbegin(); it != stroke.rend(); ++it) {
-        zwp_virtual_keyboard_v1_key(d.keyboard, Now(), *it, WL_KEYBOARD_KEY_STATE_RELEASED);
         held.pop_back();
-        zwp_virtual_keyboard_v1_modifiers(d.keyboard, ModsOf(d.keymap, held), 0, 0, 0);
+        Key(d, *it, false, held);
     }
+}
+
+void Button(const Devices& d, std::uint32_t state) {
+    if (d.fake) {
+        org_kde_kwin_fake_input_button(d.fake, BTN_LEFT, state);
+        return;
+    }
+    zwlr_virtual_pointer_v1_button(d.pointer, Now(), BTN_LEFT, state);
+    zwlr_virtual_pointer_v1_frame(d.pointer);
 }
 
 // Sends one command; false, with the reason, for a bad one.
@@ -179,15 +208,17 @@ bool Run(const Devices& d, const std::string& line, std::string& why) {
             why = "move DX DY";
             return false;
         }
-        zwlr_virtual_pointer_v1_motion(d.pointer, Now(), wl_fixed_from_int(dx),
-                                       wl_fixed_from_int(dy));
-        zwlr_virtual_pointer_v1_frame(d.pointer);
+        if (d.fake) {
+            org_kde_kwin_fake_input_pointer_motion(d.fake, wl_fixed_from_int(dx),
+                                                   wl_fixed_from_int(dy));
+        } else {
+            zwlr_virtual_pointer_v1_motion(d.pointer, Now(), wl_fixed_from_int(dx),
+                                           wl_fixed_from_int(dy));
+            zwlr_virtual_pointer_v1_frame(d.pointer);
+        }
     } else if (mode == "click") {
-        zwlr_virtual_pointer_v1_button(d.pointer, Now(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
-        zwlr_virtual_pointer_v1_frame(d.pointer);
-        zwlr_virtual_pointer_v1_button(d.pointer, Now(), BTN_LEFT,
-                                       WL_POINTER_BUTTON_STATE_RELEASED);
-        zwlr_virtual_pointer_v1_frame(d.pointer);
+        Button(d, WL_POINTER_BUTTON_STATE_PRESSED);
+        Button(d, WL_POINTER_BUTTON_STATE_RELEASED);
     } else {
         why = "no command '" + mode + "'";
         return false;
@@ -211,31 +242,39 @@ int main(int argc, char**) {
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &kListener, &g);
     wl_display_roundtrip(display);
-    if (!g.seat || !g.keyboards || !g.pointers) {
+    const bool virtualDevices = g.seat && g.keyboards && g.pointers;
+    if (!virtualDevices && !g.fake) {
         std::fprintf(stderr,
-                     "corvanta-wlinput: the compositor offers no virtual keyboard or "
-                     "pointer\n");
+                     "corvanta-wlinput: the compositor offers no virtual keyboard and pointer, "
+                     "nor fake input\n");
         return 1;
     }
 
     xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
     Devices d;
     d.display = display;
-    d.keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    if (!d.keymap) return 1;
-    char* text = xkb_keymap_get_as_string(d.keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
-    const std::size_t size = std::strlen(text) + 1;
-    const int fd = memfd_create("corvanta-keymap", MFD_CLOEXEC);
-    if (fd < 0 || write(fd, text, size) != static_cast<ssize_t>(size)) return 1;
-    std::free(text);
-    d.keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(g.keyboards, g.seat);
-    zwp_virtual_keyboard_v1_keymap(d.keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
-                                   static_cast<std::uint32_t>(size));
-    d.pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.pointers, g.seat);
-    // Handled: from here on the seat has this keyboard, with its keymap, and this pointer.
-    if (wl_display_roundtrip(display) < 0) return 1;
-    close(fd);
+    if (virtualDevices) {
+        const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
+        d.keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        if (!d.keymap) return 1;
+        char* text = xkb_keymap_get_as_string(d.keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+        const std::size_t size = std::strlen(text) + 1;
+        const int fd = memfd_create("corvanta-keymap", MFD_CLOEXEC);
+        if (fd < 0 || write(fd, text, size) != static_cast<ssize_t>(size)) return 1;
+        std::free(text);
+        d.keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(g.keyboards, g.seat);
+        zwp_virtual_keyboard_v1_keymap(d.keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                                       static_cast<std::uint32_t>(size));
+        d.pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.pointers, g.seat);
+        // Handled: from here on the seat has this keyboard, with its keymap, and this pointer.
+        if (wl_display_roundtrip(display) < 0) return 1;
+        close(fd);
+    } else {
+        // KWin takes no fake input from a client before it has asked.
+        d.fake = g.fake;
+        org_kde_kwin_fake_input_authenticate(d.fake, "corvanta-wlinput", "end-to-end tests");
+        if (wl_display_roundtrip(display) < 0) return 1;
+    }
     std::cout << "ready" << std::endl;
 
     std::string line;
@@ -249,10 +288,11 @@ int main(int argc, char**) {
         }
         std::cout << (sent ? std::string("ok") : "error " + why) << std::endl;
     }
-    zwp_virtual_keyboard_v1_destroy(d.keyboard);
-    zwlr_virtual_pointer_v1_destroy(d.pointer);
+    if (d.keyboard) zwp_virtual_keyboard_v1_destroy(d.keyboard);
+    if (d.pointer) zwlr_virtual_pointer_v1_destroy(d.pointer);
+    // Version 4 of the fake input has no destructor: it goes with the connection.
     wl_display_roundtrip(display);
-    xkb_keymap_unref(d.keymap);
+    if (d.keymap) xkb_keymap_unref(d.keymap);
     xkb_context_unref(context);
     wl_display_disconnect(display);
     return status;
