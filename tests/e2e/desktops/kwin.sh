@@ -78,10 +78,12 @@ kwin_host_up() {
 }
 kwin_host_up_or_gone() { kwin_host_up || ! alive "$COMPOSITOR_PID"; }
 
-kwin_bus() {
+# kwin_bus DESTINATION PATH METHOD [ARG...]: a call on KWin's bus, as nobody, in a subshell of
+# its own, which as_compositor_user's runuser takes the place of.
+kwin_bus() (
   as_compositor_user DBUS_SESSION_BUS_ADDRESS="$KWIN_BUS" dbus-send --session --print-reply \
     --dest="$1" "${@:2}"
-}
+)
 # Up once its socket is there, it has its name on the bus, and its output is the one window of
 # the sway (which, without borders, fills the sway's output).
 kwin_up() {
