@@ -101,7 +101,15 @@ void ScreenHolder::ShowFullScreen(SaverSurface& window) {
     window.setGeometry(window.screen()->geometry());
     window.create();
     windows_.PaintBlackByServer(&window);
-    window.showFullScreen();
+    // Without a role of the window system's (on X11) the window is outside the window
+    // manager's reach, and has the screen's size already: asking for the full-screen state too
+    // would be a request to a window manager that has no say over it, and weston's, on
+    // Xwayland, aborts on one.
+    if (windows_.CoversNeedTheirRole()) {
+        window.showFullScreen();
+    } else {
+        window.show();
+    }
     // Each native window is guarded anew: one made again is another window.
     guards_[&window] = windows_.GuardWindow(&window);
     roles_[&window] = sessionLock_ ? sessionLock_->Cover(&window) : windows_.CoverScreen(&window);

@@ -12,6 +12,10 @@ start_corvanta "$bin"
 wait_for 10 has_window Corvanta || fail "no saver window"
 read -r w h < <(window_size "$(window_named Corvanta)")
 [[ "$w $h" == "1280 720" ]] || fail "saver window is $w x $h, not full screen"
+# Outside the window manager's reach, it asks none for a state: weston's window manager (on
+# Xwayland) aborts on the full-screen state of such a window, and the session with it.
+state=$(xprop -id "$(window_named Corvanta)" _NET_WM_STATE)
+[[ $state != *_NET_WM_STATE_FULLSCREEN* ]] || fail "the saver window asks for a state: $state"
 
 wait_for 10 saver_ready || fail "the saver did not take the keyboard"
 xdotool key shift
