@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# shellcheck disable=SC2034  # the variables are desktop_run.sh's
+# shellcheck disable=SC2034,SC2154  # the variables are desktop_run.sh's
 # weston, for desktop_run.sh: it offers no layer shell, so the program runs through weston's
 # Xwayland, where a protected run is refused. weston's headless back end has no seat: no client,
 # of X or of Wayland, ever gets a key there (weston's window manager keeps the X focus on no
@@ -21,9 +21,11 @@ desktop_start() {
   headless_prepare
   # The Xvfb that weston's output is a window of; root's, open to the compositor's user.
   local fdfile=$E2E_TMP/host-display
-  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
-  stop_at_exit $!
-  wait_for 10 test -s "$fdfile" || fail "the Xvfb for weston did not start"
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$fdfile" >"$E2E_TMP/xvfb.log" 2>&1 &
+  WESTON_HOST_PID=$!
+  stop_at_exit "$WESTON_HOST_PID"
+  wait_for 30 host_up_or_gone
+  [[ -s $fdfile ]] || fail "the Xvfb for weston did not start: $(tail -n 5 "$E2E_TMP/xvfb.log")"
   WESTON_HOST=:$(tr -d '\n' <"$fdfile")
   DISPLAY=$WESTON_HOST xhost +si:localuser:"$COMPOSITOR_USER" >/dev/null
   as_compositor_user DISPLAY="$WESTON_HOST" \
@@ -48,6 +50,7 @@ weston_up() {
   as_compositor_user DISPLAY="$WESTON_XWAYLAND" xhost +si:localuser:root >/dev/null 2>&1
 }
 weston_up_or_gone() { weston_up || ! alive "$COMPOSITOR_PID"; }
+host_up_or_gone() { [[ -s $E2E_TMP/host-display ]] || ! alive "$WESTON_HOST_PID"; }
 
 # weston-screenshooter writes a file of its own naming into the folder it runs in.
 desktop_shot() {
