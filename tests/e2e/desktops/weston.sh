@@ -67,7 +67,7 @@ desktop_shot() {
 # would reach the window beneath, as it would on an X server of its own.
 weston_key_ready() {
   if [[ -n ${CORVANTA_PID:-} ]] && alive "$CORVANTA_PID"; then
-    wait_for 10 run_has_keyboard || true
+    wait_for 10 run_has_keyboard || fail "the run never took the keyboard of its X server"
   fi
 }
 run_has_keyboard() { not_alive "$CORVANTA_PID" || keyboard_held; }
