@@ -12,6 +12,7 @@
 #include "dialogs/cvconfig.h"
 #include "platform/desktop.h"
 #include "platform/signals.h"
+#include "platform/windir.h"
 #include "platform/window_system.h"
 #include "race/random.h"
 #include "saver/saver_run.h"
@@ -38,6 +39,14 @@ std::optional<RunPlan> StartUp(const CommandLine& line, platform::InstanceLock& 
             break;
     }
     settings::LoadSettings(settings);
+    if (line.mode == Mode::Saver && settings.PasswordUnreadable) {
+        // Run unprotected, as the file now says: a password that can never match would lock the
+        // user out, and not starting would leave the screen as open. But not without a word.
+        std::fprintf(stderr,
+                     "corvanta: the stored password in %s/%s cannot be read, so this run is not "
+                     "password-protected; set the password again with \"corvanta /c\".\n",
+                     platform::GetWindowsDirectory().c_str(), settings::kFile);
+    }
     return PlanRun(line, settings);
 }
 

@@ -93,6 +93,7 @@ namespace {
 void Load(Settings& s, bool firstStartWrites) {
     s.Scale = LeadingNumber(ReadText("Scale", "1"));
     s.PWProtected = ReadInt("PWProtected", kMissing);
+    s.PasswordUnreadable = false;
     if (s.PWProtected == kMissing) {
         // A first start that cannot write goes on with the defaults; the file stays as it was.
         if (firstStartWrites) WriteDefaultSettings();
@@ -105,7 +106,10 @@ void Load(Settings& s, bool firstStartWrites) {
     s.Password = ReadText("Password", "");
     // A value that is no verifier (an old scrambled password, a hand edit) counts as no password,
     // so nobody is locked out by a password that can never match.
-    if (!IsPasswordVerifier(s.Password)) s.Password.clear();
+    if (!IsPasswordVerifier(s.Password)) {
+        s.PasswordUnreadable = s.PWProtected != 0 && !s.Password.empty();
+        s.Password.clear();
+    }
     if (s.Password.empty()) s.PWProtected = 0;
     s.CheckMessage = ReadInt("CheckMessage", 0);
     s.Message = ReadText("Message", "");

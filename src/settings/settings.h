@@ -26,10 +26,14 @@ struct Settings {
     std::string Password;           ///< password verifier (see password.h); empty = no password
     std::int16_t CheckMessage = 0;  ///< shout Message instead of racing calls
     std::string Message;            ///< the user's own message
+    /// Not stored: the last load found protection on and a Password that is no verifier (a hand
+    /// edit, a damaged file), and so loaded protection off.
+    bool PasswordUnreadable = false;
 };
 
 /// Loads all five settings from CONTROL.INI. A first start (no PWProtected key, or 9) writes the
-/// default keys. A stored password that is not a verifier counts as no password.
+/// default keys. A stored password that is not a verifier counts as no password (and, with
+/// protection on, sets PasswordUnreadable).
 void LoadSettings(Settings& s);
 
 /// Loads the settings as LoadSettings does, but never writes: a first start gets the defaults in

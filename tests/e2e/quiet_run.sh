@@ -2,6 +2,7 @@
 # An ordinary run and a protected one on X11 say nothing on standard error: a key, the About box
 # (after the password, for the protected run), a key, the end with status 0. In the prompt,
 # Super+2 types nothing: were it typed, the password after it would be wrong at its 8th character.
+# A protected run whose stored password cannot be read runs unprotected and says so in one line.
 #   quiet_run.sh CORVANTA SHOT-TOOL
 set -euo pipefail
 bin=$1
@@ -38,4 +39,18 @@ xdotool type sail4fun
 wait_for "$PASSWORD_WAIT" has_window About || fail "no About box after Super+2 and the password"
 xdotool key space
 ended_quietly "a protected run"
-echo "2 passed, 0 failed"
+
+printf '[Screen Saver:Corvanta]\nPWProtected=1\nPassword=7:garbage\n' >"$CORVANTA_WINDIR/CONTROL.INI"
+start_corvanta "$bin"
+wait_for 10 saver_ready || fail "no saver window holding the keyboard with an unreadable password"
+xdotool key space
+wait_for 5 has_window About || fail "no About box after a key with an unreadable password"
+xdotool key space
+wait_for 10 not_alive "$CORVANTA_PID" || fail "the run with an unreadable password did not end"
+status=0
+wait "$CORVANTA_PID" || status=$?
+CORVANTA_PID=
+((status == 0)) || fail "the run with an unreadable password ended with status $status"
+[[ $(wc -l <"$E2E_TMP/corvanta.err") == 1 ]] && grep -q 'password' "$E2E_TMP/corvanta.err" ||
+  fail "the run with an unreadable password said: \"$(cat "$E2E_TMP/corvanta.err")\""
+echo "3 passed, 0 failed"

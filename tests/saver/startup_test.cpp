@@ -78,6 +78,34 @@ TEST(StartUp, ALockThatCannotBeHadSaysWhyAndRunsAnyway) {
     EXPECT_TRUE(dir.exists());
 }
 
+TEST(StartUp, AProtectedRunWhosePasswordCannotBeReadSaysSoAndRunsUnprotected) {
+    struct Case {
+        QStringList args;
+        bool said;
+    };
+    for (const Case& c : {Case{{}, true}, Case{{"/c"}, false}}) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        TempWinDir dir;
+        dir.write("[Screen Saver:Corvanta]\nPWProtected=1\nPassword=7:garbage\n");
+        platform::InstanceLock lock(QString::fromStdString(dir.path().string()));
+        settings::Settings s;
+        testing::internal::CaptureStderr();
+        const std::optional<saver::RunPlan> plan =
+            saver::StartUp(saver::ParseCommandLine(c.args), lock, s);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(plan);
+        EXPECT_FALSE(plan->locked);
+        EXPECT_EQ(s.PWProtected, 0);
+        if (c.said) {
+            EXPECT_NE(said.find("password"), std::string::npos) << said;
+            EXPECT_NE(said.find("CONTROL.INI"), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        } else {
+            EXPECT_EQ(said, "") << "the setup dialog shows the state itself";
+        }
+    }
+}
+
 TEST(StartUp, AHostRunTakesNoLockWritesNothingAndIsNeverProtected) {
     for (const bool stored : {false, true}) {
         SCOPED_TRACE(stored ? "stored protected settings" : "a first start");

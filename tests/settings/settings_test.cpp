@@ -101,14 +101,17 @@ TEST(LoadSettings, ProtectionNeedsAStoredVerifier) {
         std::string body;
         std::int16_t protectedFlag;
         bool hasPassword;
+        bool unreadable;  // protection asked for, with a password that cannot be read
     };
     for (const Case& c : std::vector<Case>{
-             {"PWProtected=1\nPassword=\n", 0, false},
-             {"PWProtected=1\nPassword=" + verifier + "\n", 1, true},
-             {"PWProtected=0\nPassword=" + verifier + "\n", 0, true},
-             {"PWProtected=\nPassword=" + verifier + "\n", 0, true},  // empty reads as 0, no reset
-             {"PWProtected=1\nPassword=tfdsfu\n", 0, false},          // an old scrambled form
-             {"PWProtected=1\nPassword=6:$argon2id$broken\n", 0, false},
+             {"PWProtected=1\nPassword=\n", 0, false, false},
+             {"PWProtected=1\nPassword=" + verifier + "\n", 1, true, false},
+             {"PWProtected=0\nPassword=" + verifier + "\n", 0, true, false},
+             {"PWProtected=\nPassword=" + verifier + "\n", 0, true, false},  // empty reads as 0
+             {"PWProtected=1\nPassword=tfdsfu\n", 0, false, true},  // an old scrambled form
+             {"PWProtected=1\nPassword=6:$argon2id$broken\n", 0, false, true},
+             {"PWProtected=1\nPassword=7:garbage\n", 0, false, true},
+             {"PWProtected=0\nPassword=7:garbage\n", 0, false, false},  // not asked for
          }) {
         SCOPED_TRACE(c.body);
         TempWinDir dir;
@@ -116,6 +119,7 @@ TEST(LoadSettings, ProtectionNeedsAStoredVerifier) {
         const Settings s = Loaded();
         EXPECT_EQ(s.PWProtected, c.protectedFlag);
         EXPECT_EQ(!s.Password.empty(), c.hasPassword);
+        EXPECT_EQ(s.PasswordUnreadable, c.unreadable);
         if (c.hasPassword) {
             EXPECT_TRUE(settings::CheckPassword(s.Password, "secret") ==
                         settings::PasswordCheck::Match);
