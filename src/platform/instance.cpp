@@ -18,7 +18,9 @@ namespace platform {
 
 namespace {
 
-constexpr char kFileName[] = "/corvanta.lock";
+const char* FileName(Instance which) {
+    return which == Instance::Setup ? "/corvanta-setup.lock" : "/corvanta.lock";
+}
 
 // How often Take() opens the file again when the name was moved to another file while it
 // locked the old one.
@@ -59,9 +61,9 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-InstanceLock::InstanceLock(const QString& folder) {
+InstanceLock::InstanceLock(const QString& folder, Instance which) {
     const std::string dir = folder.isEmpty() ? DefaultFolder() : folder.toStdString();
-    if (!dir.empty()) path_ = Text(dir) + QLatin1String(kFileName);
+    if (!dir.empty()) path_ = Text(dir) + QLatin1String(FileName(which));
 }
 
 InstanceLock::~InstanceLock() {

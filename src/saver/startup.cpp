@@ -50,6 +50,10 @@ std::optional<RunPlan> StartUp(const CommandLine& line, platform::InstanceLock& 
     return PlanRun(line, settings);
 }
 
+platform::Instance InstanceOf(const CommandLine& line) {
+    return line.mode == Mode::Setup ? platform::Instance::Setup : platform::Instance::Saver;
+}
+
 int RunSetup(QApplication& app, settings::Settings& settings, platform::Desktop& desktop) {
     app.setQuitOnLastWindowClosed(true);
     dialogs::CVConfig config(settings, desktop);
@@ -148,7 +152,7 @@ int RunApplication(QApplication& app, platform::WindowSystem& windows, const Com
     // that came before this, even before the application existed, is delivered now.
     platform::SignalWatcher stopSignals([](int) { QCoreApplication::exit(0); });
 
-    platform::InstanceLock lock;
+    platform::InstanceLock lock({}, InstanceOf(line));
     settings::Settings settings;
     const std::optional<RunPlan> plan = StartUp(line, lock, settings);
     if (!plan) return 0;  // another copy runs

@@ -41,6 +41,7 @@ prompt-destroy     none                     yes
 new-window         openbox                  no
 focus-thief        none                     no
 held-at-start      none                     no
+setup-open         openbox                  yes
 "
 read -r _ wm protected < <(grep -E "^$row " <<<"$rows") || fail "no row $row"
 
@@ -98,6 +99,14 @@ if [[ $row == held-at-start ]]; then
   holder=$!
   stop_at_exit "$holder"
   wait_for 10 tool_said "$E2E_TMP/hold.out" held || fail "the other program did not take the keyboard"
+fi
+if [[ $row == setup-open ]]; then
+  # Our own setup dialog is open as the run starts (what xss-lock started it beside): the run
+  # covers it too, and the dialog stays open.
+  "$bin" /c >"$E2E_TMP/setup.out" 2>&1 &
+  setup_pid=$!
+  stop_at_exit "$setup_pid"
+  wait_for 10 has_window Setup || fail "no setup dialog"
 fi
 start_corvanta "$bin"
 wait_for 10 has_window Corvanta || fail "no saver window"
@@ -248,4 +257,12 @@ area_is_black || fail "$row: probe-$kind shows through the saver"
 alive "$CORVANTA_PID" || fail "$row: the protected run ended"
 "$xprobe" grab >/dev/null || fail "$row: the grab was lost after the keys"
 area_is_black || fail "$row: probe-$kind shows through the saver after the keys"
+if [[ $row == setup-open ]]; then
+  alive "$setup_pid" || fail "$row: the setup dialog ended: $(cat "$E2E_TMP/setup.out")"
+  # shellcheck disable=SC2046  # the words are the area
+  "$xprobe" held $(xwininfo -id "$(xdotool search --name '^Setup$' | head -n 1)" |
+    awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2}
+         /Height/{h=$2} END{print x, y, w, h}') >"$E2E_TMP/held.out" ||
+    fail "$row: the setup dialog shows through the saver: $(cat "$E2E_TMP/held.out")"
+fi
 echo "1 passed, 0 failed"

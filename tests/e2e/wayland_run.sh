@@ -15,7 +15,7 @@ command -v grim >/dev/null || { echo "SKIP: no grim"; exit 77; }
 sway_namespaces "$0" "$bin" "$shot" "$row"
 
 rows="cover moves key pointer window-unseen workspace output-added output-removed second-copy setup
-protected idle lock-killed stuck-teardown"
+protected idle lock-killed stuck-teardown setup-open"
 [[ " ${rows//$'\n'/ } " == *" $row "* ]] || fail "no row $row"
 
 start_sway 1
@@ -210,6 +210,20 @@ case $row in
     wait "$CORVANTA_PID" || status=$?
     ((status == 0)) || fail "the run ended with status $status"
     CORVANTA_PID=
+    ;;
+  setup-open)
+    # Our own setup dialog is open (it took the keyboard from the probe) as a protected run
+    # starts, what swayidle does: the run covers the output, and its keys wake the saver.
+    "$tools/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
+    "$bin" /c >"$E2E_TMP/setup.out" 2>&1 &
+    setup_pid=$!
+    stop_at_exit "$setup_pid"
+    wait_for 10 view_named Setup || fail "setup opened no ordinary window"
+    start_corvanta "$bin"
+    wait_for 10 covered HEADLESS-1 || fail "the run did not cover the output: $(cat "$E2E_TMP/corvanta.err")"
+    input key l
+    wait_for 10 prompt_shown || fail "no unlock prompt after a key"
+    alive "$setup_pid" || fail "the setup dialog ended: $(cat "$E2E_TMP/setup.out")"
     ;;
   *)
     start_corvanta "$bin"

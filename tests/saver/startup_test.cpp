@@ -47,15 +47,31 @@ TEST(StartUp, ModeFollowsTheWholeArgumentText) {
 }
 
 TEST(StartUp, ASecondCopyEndsAtOnceWithoutReadingSettings) {
-    for (const QStringList& args : {QStringList{}, QStringList{"/c"}}) {
+    // Two savers never run at once, nor two setup dialogs; a saver starts beside a setup dialog,
+    // and a setup dialog beside a saver.
+    struct Case {
+        QStringList running;
+        QStringList args;
+        std::optional<saver::Mode> mode;  ///< none: the copy ends at once
+    };
+    for (const Case& c : {
+             Case{{}, {}, std::nullopt},
+             Case{{"/c"}, {"/c"}, std::nullopt},
+             Case{{"/c"}, {}, saver::Mode::Saver},
+             Case{{}, {"/c"}, saver::Mode::Setup},
+         }) {
+        SCOPED_TRACE("[" + c.running.join(' ').toStdString() + "] then [" +
+                     c.args.join(' ').toStdString() + "]");
         TempWinDir dir;
         const QString folder = QString::fromStdString(dir.path().string());
-        platform::InstanceLock first(folder);
+        platform::InstanceLock first(folder, saver::InstanceOf(saver::ParseCommandLine(c.running)));
         ASSERT_EQ(first.Take(), platform::LockResult::Taken);
-        platform::InstanceLock second(folder);
+        const saver::CommandLine line = saver::ParseCommandLine(c.args);
+        platform::InstanceLock second(folder, saver::InstanceOf(line));
         settings::Settings s;
-        EXPECT_FALSE(saver::StartUp(saver::ParseCommandLine(args), second, s));
-        EXPECT_FALSE(dir.exists()) << "a second copy must not touch CONTROL.INI";
+        const std::optional<saver::RunPlan> plan = saver::StartUp(line, second, s);
+        EXPECT_EQ(plan ? std::optional(plan->mode) : std::nullopt, c.mode);
+        EXPECT_EQ(dir.exists(), c.mode.has_value()) << "a second copy must not touch CONTROL.INI";
     }
 }
 
