@@ -43,14 +43,17 @@ headless_prepare() {
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 }
 
-# as_compositor_user [VAR=VALUE...] COMMAND [ARG...] &: runs COMMAND in the background as
+# as_compositor_user [VAR=VALUE...] COMMAND [ARG...]: runs COMMAND as
 # COMPOSITOR_USER in an environment of its own: PATH, HOME (E2E_TMP), XDG_RUNTIME_DIR, the VARs
-# given, and the marker of scripts/test-stress, which finds what a test left running. The
-# background shell becomes runuser (exec), so that $! is what ends COMMAND when signalled: a
-# signal to that shell would leave runuser and COMMAND running.
+# given, and the marker of scripts/test-stress, which finds what a test left running. In the
+# background the shell becomes runuser (exec), so that $! is what ends COMMAND when signalled: a
+# signal to that shell would leave runuser and COMMAND running. In the test's own shell it runs
+# COMMAND and waits for it: an exec there would end the test, its exit handler unrun.
 as_compositor_user() {
-  exec runuser -u "$COMPOSITOR_USER" -- env -i PATH=/usr/bin:/bin HOME="$E2E_TMP" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
-    ${CORVANTA_STRESS_MARK:+CORVANTA_STRESS_MARK="$CORVANTA_STRESS_MARK"} "$@"
+  local run=(runuser -u "$COMPOSITOR_USER" -- env -i PATH=/usr/bin:/bin HOME="$E2E_TMP"
+    XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"
+    ${CORVANTA_STRESS_MARK:+CORVANTA_STRESS_MARK="$CORVANTA_STRESS_MARK"} "$@")
+  if [[ $BASHPID == "$$" ]]; then "${run[@]}"; else exec "${run[@]}"; fi
 }
 
 # start_sway [OUTPUTS]: a headless sway with OUTPUTS outputs of 1280 x 720 (1 by default), its
