@@ -62,6 +62,8 @@ void QtWindowSystem::PutBackOnDesktop(QWindow*) {}
 
 std::unique_ptr<Watch> QtWindowSystem::GrabInput(std::function<QWindow*()>) { return nullptr; }
 
+std::unique_ptr<Watch> QtWindowSystem::RememberFocus() { return nullptr; }
+
 bool QtWindowSystem::KeepAboveAll(const std::vector<WId>&) { return false; }
 
 void QtWindowSystem::StackOnTop(const std::vector<WId>&) {}

@@ -28,6 +28,7 @@ class QtWindowSystem : public WindowSystem {
     void PutBackOnDesktop(QWindow* window) override;
 
     std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver) override;
+    std::unique_ptr<Watch> RememberFocus() override;
     bool KeepAboveAll(const std::vector<WId>& lowestFirst) override;
     void StackOnTop(const std::vector<WId>& lowestFirst) override;
     std::unique_ptr<Watch> CoverScreen(QWindow* window) override;

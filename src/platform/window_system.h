@@ -224,6 +224,15 @@ class WindowSystem {
     /// Null when it cannot be had (nothing is then held), or without a server of its own.
     virtual std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver) = 0;
 
+    /// Remembers the window of another program that has the keyboard focus now, before the
+    /// program shows a window that takes it. When the object goes, the focus goes back to that
+    /// window, if it is still shown and the focus is then on a window of ours or fell to the
+    /// desktop (as it does when our window that had it goes): a window manager that gives it to
+    /// no window then would leave the user's keys going nowhere after the run. Null where no
+    /// window of another program has the focus, where the window system gives the focus back
+    /// itself (Wayland's compositor), or without a server of its own.
+    virtual std::unique_ptr<Watch> RememberFocus() = 0;
+
     /// Puts the top-level windows `lowestFirst` above every other mapped window of their screen,
     /// in this order (the last one topmost), but only when they are not so already. Windows of
     /// the list that a window manager's frame holds are left to the window manager. Returns false

@@ -42,6 +42,7 @@ void ScreenHolder::HoldScreens(bool locked) {
     // Where the window system locks the session itself, a locked run takes that lock first: the
     // covers are its surfaces.
     if (locked) sessionLock_ = windows_.LockSession();
+    focus_ = windows_.RememberFocus();
     MakeTopmost(desktop_, &surface_);
     // Every run takes the keyboard and the pointer, as screen savers do: keys and clicks then
     // reach only the saver and its own windows. The grab can only be had once the window is on
@@ -89,6 +90,7 @@ void ScreenHolder::Release() {
     released_ = true;
     sessionLock_.reset();
     grab_.reset();
+    focus_.reset();
 }
 
 void ScreenHolder::LetGo() {

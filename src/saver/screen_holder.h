@@ -112,6 +112,8 @@ class ScreenHolder : public QObject {
     bool holdPending_ = false;
     /// Our windows that someone hid, destroyed or took out of the desktop's own window.
     std::vector<WId> unmapped_, destroyed_, reparented_;
+    /// The keyboard focus of another program's window before the run, given back after it.
+    std::unique_ptr<platform::Watch> focus_;
     std::unique_ptr<platform::SessionLock> sessionLock_;  ///< a locked run's lock of the session
     std::unique_ptr<platform::Watch> grab_;  ///< the keyboard and the pointer, while held
     std::unique_ptr<platform::Watch> watch_;

@@ -8,6 +8,14 @@ source "$(dirname "$0")/lib.sh"
 E2E_TOOLS=$(dirname "${2:?usage: saver_run.sh CORVANTA CORVANTA-SHOT}")
 e2e_setup 1280x720x24
 
+# Another program's window has the keyboard focus before the run, and has it again after it:
+# without a window manager that hands it on, keys would go nowhere.
+PROBE_LOG=$E2E_TMP/probe.log "$E2E_TOOLS/corvanta-xprobe" window 100 100 300 200 &
+stop_at_exit $!
+probe=
+wait_for 10 found probe probe-window || fail "no probe window"
+xdotool windowfocus --sync "$probe"
+
 start_corvanta "$bin"
 wait_for 10 has_window Corvanta || fail "no saver window"
 read -r w h < <(window_size "$(window_named Corvanta)")
@@ -23,6 +31,7 @@ wait_for 5 has_window About || fail "no About box after a key"
 alive "$CORVANTA_PID" || fail "the program ended before its About box closed"
 wait_for 12 not_alive "$CORVANTA_PID" || fail "the program did not end after its About box"
 wait "$CORVANTA_PID" || fail "exit status $?"
+[[ $(xdotool getwindowfocus) == "$probe" ]] || fail "the keyboard focus did not go back to the window that had it"
 
 # The mouse wheel is a button too: it wakes the saver, and it closes the About box (which by
 # itself stays for eight seconds).

@@ -255,6 +255,7 @@ TEST(ScreenHolderTakesBack, AMovedDialogWhereItStoodALostGrabAndNothingOnceRelea
     {
         HeldRun run;
         run.holder.Release();
+        run.windows.Clear();
         for (const char* window : {"saver", "dialog"}) {
             for (const TopLevelChange change :
                  {TopLevelChange::Unmapped, TopLevelChange::Reparented,
@@ -276,31 +277,31 @@ TEST(ScreenHolderCovers, TakeTheirRoleFromTheSessionLockOrTheWindowSystemAndNeve
         bool needRole, offersLock, locked;
         Requests requests;  // of the saver's cover and the lock, as it is held
         bool uncoverable;
-        Requests released;  // what Release brings
+        Requests released;  // what Release brings: the focus goes back once all else is let go
     };
     const Case cases[] = {
-        {"stacked above all", false, false, false, {"CoverScreen saver"}, false, {}},
+        {"stacked above all", false, false, false, {"CoverScreen saver"}, false, {"FocusBack"}},
         {"a cover that shows only with its role, which it did not get",
          true,
          false,
          false,
          {"CoverScreen saver"},
          true,
-         {}},
+         {"FocusBack"}},
         {"a locked run where there is no session lock",
          false,
          false,
          true,
          {"LockSession", "CoverScreen saver"},
          false,
-         {}},
+         {"FocusBack"}},
         {"a locked run on the session lock",
          true,
          true,
          true,
          {"LockSession", "LockCover saver"},
          false,
-         {"Unlock"}},
+         {"Unlock", "FocusBack"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/qt_window_system.h"
@@ -60,6 +61,11 @@ class FakeWindowSystem : public platform::QtWindowSystem {
         requests_.push_back("GrabInput");
         return std::make_unique<platform::Watch>();
     }
+    /// The focus, remembered at the hold; given back (recorded) when the object goes.
+    std::unique_ptr<platform::Watch> RememberFocus() override {
+        requests_.push_back("RememberFocus");
+        return std::make_unique<Noted>(*this, "FocusBack");
+    }
     /// Asked at every hold, and a change only when the order is wrong: answered, not recorded.
     bool KeepAboveAll(const std::vector<WId>&) override { return true; }
     void StackOnTop(const std::vector<WId>& lowestFirst) override {
@@ -94,6 +100,18 @@ class FakeWindowSystem : public platform::QtWindowSystem {
 
       private:
         FakeWindowSystem& windows_;
+    };
+
+    // Records `request` when it goes.
+    class Noted : public platform::Watch {
+      public:
+        Noted(FakeWindowSystem& windows, std::string request)
+            : windows_(windows), request_(std::move(request)) {}
+        ~Noted() override { windows_.requests_.push_back(request_); }
+
+      private:
+        FakeWindowSystem& windows_;
+        std::string request_;
     };
 
     // Hears nothing more once it goes.

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -68,7 +69,55 @@ class InputGrab : public EventWatch {
     std::function<QWindow*()> receiver_;
 };
 
+// A window of this client: its id is of our connection's range.
+bool Ours(xcb_connection_t* conn, xcb_window_t window) {
+    const xcb_setup_t* setup = xcb_get_setup(conn);
+    return (window & ~setup->resource_id_mask) == setup->resource_id_base;
+}
+
+// The focus is on none of the other clients' windows: on none, on the root (either of which it
+// falls to when the window that had it goes), or on one of ours.
+bool FocusOnNoOther(xcb_connection_t* conn, xcb_window_t root, xcb_window_t focus) {
+    return focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == root ||
+           Ours(conn, focus);
+}
+
+class FocusReturn : public Watch {
+  public:
+    FocusReturn(xcb_connection_t* conn, xcb_window_t root, xcb_window_t window,
+                std::uint8_t revertTo)
+        : conn_(conn), root_(root), window_(window), revertTo_(revertTo) {}
+    ~FocusReturn() override {
+        Reply<xcb_get_input_focus_reply_t> now(
+            xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
+        if (!now || !FocusOnNoOther(conn_, root_, now->focus)) return;
+        // The window may have gone or been hidden meanwhile: its error is taken here, and not
+        // left to Qt, which would print it.
+        xcb_generic_error_t* error = xcb_request_check(
+            conn_, xcb_set_input_focus_checked(conn_, revertTo_, window_, XCB_CURRENT_TIME));
+        std::free(error);
+    }
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+
+  private:
+    xcb_connection_t* conn_;
+    xcb_window_t root_;
+    xcb_window_t window_;
+    std::uint8_t revertTo_;
+};
+
 }  // namespace
+
+std::unique_ptr<Watch> RememberFocus() {
+    xcb_connection_t* conn = Connection();
+    if (!conn) return nullptr;
+    const xcb_window_t root = DefaultRoot(conn);
+    Reply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+    if (!focus || FocusOnNoOther(conn, root, focus->focus)) return nullptr;
+    return std::make_unique<FocusReturn>(conn, root, focus->focus, focus->revert_to);
+}
 
 std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver) {
     xcb_connection_t* conn = Connection();

@@ -17,4 +17,8 @@ namespace platform::x11 {
 /// the root instead go to the window `receiver` names. Both grabs end when the object goes.
 std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver);
 
+/// The keyboard focus of another client's window, given back to it when the object goes (see
+/// WindowSystem::RememberFocus); null when the focus is on none (or on one of ours).
+std::unique_ptr<Watch> RememberFocus();
+
 }  // namespace platform::x11

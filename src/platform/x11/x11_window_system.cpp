@@ -94,6 +94,8 @@ std::unique_ptr<Watch> X11WindowSystem::GrabInput(std::function<QWindow*()> rece
     return x11::GrabInput(std::move(receiver));
 }
 
+std::unique_ptr<Watch> X11WindowSystem::RememberFocus() { return x11::RememberFocus(); }
+
 bool X11WindowSystem::KeepAboveAll(const std::vector<WId>& lowestFirst) {
     x11::KeepAboveAll(lowestFirst);
     return true;

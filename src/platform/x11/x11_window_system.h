@@ -37,6 +37,7 @@ class X11WindowSystem : public WindowSystem {
     void PutBackOnDesktop(QWindow* window) override;
 
     std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver) override;
+    std::unique_ptr<Watch> RememberFocus() override;
     bool KeepAboveAll(const std::vector<WId>& lowestFirst) override;
     void StackOnTop(const std::vector<WId>& lowestFirst) override;
     /// An X server keeps our covers on top by stacking alone.
