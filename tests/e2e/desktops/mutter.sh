@@ -52,8 +52,19 @@ desktop_type() { xdotool type "$1"; }
 desktop_probe() {
   PROBE_LOG=$1 "$E2E_TOOLS/corvanta-xprobe" window 100 100 400 300 &
   stop_at_exit $!
-  wait_for 10 probe_focused || fail "the probe window never gets the keyboard"
+  wait_for 20 probe_focus || fail "the probe window never gets the keyboard"
 }
 # The probe's window has the focus. (mutter 48 draws the frames of X windows by a client of its
 # own, whose frame window bears the title too.)
 probe_focused() { [[ $(xdotool getwindowname "$(xdotool getwindowfocus -f)") == probe-window ]]; }
+# probe_focus: gives the probe's window the focus, as a click would, where mutter did not on its
+# map: whether mutter focuses a new window depends on the times it compares, and on a busy
+# machine it may not.
+probe_focus() {
+  probe_focused && return 0
+  local id
+  for id in $(xdotool search --onlyvisible --name '^probe-window$'); do
+    xprop -id "$id" WM_CLASS | grep -q mutter-x11-frames || xdotool windowfocus "$id"
+  done
+  probe_focused
+}
