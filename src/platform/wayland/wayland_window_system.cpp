@@ -71,8 +71,6 @@ std::unique_ptr<Watch> WaylandWindowSystem::GrabInput(std::function<QWindow*()> 
     return InhibitInput();
 }
 
-std::unique_ptr<Watch> WaylandWindowSystem::RememberFocus() { return nullptr; }
-
 std::unique_ptr<Watch> WaylandWindowSystem::CoverScreen(QWindow* window) {
     if (!window) return nullptr;
     return MakeCover(window);

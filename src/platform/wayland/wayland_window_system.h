@@ -33,8 +33,6 @@ class WaylandWindowSystem : public QtWindowSystem {
     void MoveWindow(QWindow* window, QPoint at) override;
     /// The compositor's input inhibitor where it offers one; the cover has the keyboard already.
     std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver) override;
-    /// Null: the compositor gives the focus back itself when the cover goes.
-    std::unique_ptr<Watch> RememberFocus() override;
     std::unique_ptr<Watch> CoverScreen(QWindow* window) override;
     bool ScreenIsConnected(QScreen* screen) override;
     std::unique_ptr<SessionLock> LockSession() override;
