@@ -49,10 +49,15 @@ install_corvanta() {
   MODULE=$prefix/libexec/xscreensaver/corvanta
   THEME=$prefix/share/applications/screensavers/corvanta.desktop
   mkdir -p "$prefix"
-  # One install at a time from a build folder: cmake writes its manifest there.
-  flock "$build/e2e-install.lock" cmake --install "$build" --prefix "$prefix" \
-    >"$E2E_TMP/install.log" 2>&1 \
-    || fail "cmake --install: $(cat "$E2E_TMP/install.log")"
+  # cmake writes its manifest into the build folder: the install holds that folder's install
+  # lock, and leaves the record of a real `make install` as it was.
+  (
+    # shellcheck source=../install/keep_install_record.sh
+    source "$(dirname "${BASH_SOURCE[0]}")/../install/keep_install_record.sh"
+    trap restore_install_record EXIT
+    keep_install_record "$build"
+    cmake --install "$build" --prefix "$prefix" >"$E2E_TMP/install.log" 2>&1
+  ) || fail "cmake --install: $(cat "$E2E_TMP/install.log")"
   if [[ -z $(find "$prefix" -type f -print -quit) ]]; then
     echo "NOTE: the build installs nothing; the module is a copy of $bin, with a theme of our own" >&2
     install -D -m 755 "$bin" "$MODULE"

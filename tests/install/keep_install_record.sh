@@ -1,10 +1,17 @@
 # shellcheck shell=bash
-# The install tests install from the test build, which writes that build's install manifest and
-# install_made.txt: keep_install_record BUILD_DIR puts those of an earlier real `make install`
-# aside, and restore_install_record (the test's exit handler) puts them back, so that
-# `make uninstall` still removes that install after the tests. Sourced.
+# Every install from a build folder writes that folder's install manifest, and scripts/install
+# writes its install_made.txt there too. The tests that install from the test build (the install
+# tests and the screen-saver hosts' e2e rows) run at the same time, so each holds the build's
+# install lock from keep_install_record to restore_install_record: one install at a time, and
+# each one's uninstall reads its own manifest.
+#
+# keep_install_record BUILD_DIR takes the lock and puts the record of an earlier real
+# `make install` aside; restore_install_record (the test's exit handler) puts it back and lets the
+# lock go, so that `make uninstall` still removes that install after the tests. Sourced.
 keep_install_record() {
   KEPT_RECORD_BUILD=$1
+  exec {KEPT_RECORD_LOCK}>"$KEPT_RECORD_BUILD/install-record.lock"
+  flock "$KEPT_RECORD_LOCK"
   KEPT_RECORD=$(mktemp -d)
   local file
   for file in install_manifest.txt install_made.txt; do
@@ -20,4 +27,5 @@ restore_install_record() {
   done
   rm -rf "$KEPT_RECORD"
   KEPT_RECORD=
+  exec {KEPT_RECORD_LOCK}>&-
 }
