@@ -63,10 +63,25 @@ void QuietChildWindow(QWindow* window, bool quiet) {
         !quiet);
 }
 
+namespace {
+
+// Any client may clear a window's override-redirect, and no event says so: a window of ours that
+// stands outside the window manager's reach is put outside again before each map of ours, or the
+// map would go to the window manager, which would take the window into a frame of its own (and
+// we would take it back, and it again, without end).
+void KeepOutOfWindowManagerReach(xcb_connection_t* conn, xcb_window_t id, QWindow* window) {
+    if (!window->flags().testFlag(Qt::BypassWindowManagerHint)) return;
+    const std::uint32_t outside = 1;
+    xcb_change_window_attributes(conn, id, XCB_CW_OVERRIDE_REDIRECT, &outside);
+}
+
+}  // namespace
+
 void MapAgain(QWindow* window) {
     xcb_connection_t* conn = Connection();
     const xcb_window_t id = NativeId(conn, window);
     if (id == XCB_NONE) return;
+    KeepOutOfWindowManagerReach(conn, id, window);
     xcb_map_window(conn, id);
     xcb_flush(conn);
 }
@@ -76,6 +91,7 @@ void PutBackOnRoot(QWindow* window) {
     const xcb_window_t id = NativeId(conn, window);
     if (id == XCB_NONE) return;
     // A mapped window is unmapped and mapped again by the server around the reparent.
+    KeepOutOfWindowManagerReach(conn, id, window);
     const QPoint at = window->geometry().topLeft();
     xcb_reparent_window(conn, id, DefaultRoot(conn),
                         static_cast<std::int16_t>(DevicePixels(window, at.x())),
