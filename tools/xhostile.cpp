@@ -9,6 +9,8 @@
 //   corvanta-xhostile child WINDOW-ID              makes a white window inside WINDOW at
 //                                                  20,20 (200 x 200), maps it, and keeps it
 //   corvanta-xhostile destroy WINDOW-ID            destroys WINDOW
+//   corvanta-xhostile override-off WINDOW-ID       clears WINDOW's override-redirect, so that a
+//                                                  window manager gets its next map, and unmaps it
 //   corvanta-xhostile hold                         holds the keyboard and the pointer until
 //                                                  SIGUSR1, then lets them go
 //   corvanta-xhostile hold-keyboard                the same with the keyboard alone
@@ -48,10 +50,10 @@ int main(int argc, char** argv) {
     if ((hold && argc != 2) ||
         (!hold && (argc != 3 || (mode != "reparent-destroy" && mode != "reparent-hide" &&
                                  mode != "reparent-grab" && mode != "shape" && mode != "child" &&
-                                 mode != "destroy")))) {
+                                 mode != "destroy" && mode != "override-off")))) {
         std::fprintf(stderr,
                      "usage: corvanta-xhostile reparent-destroy|reparent-hide|reparent-grab|"
-                     "shape|child|destroy WINDOW-ID, or hold|hold-keyboard\n");
+                     "shape|child|destroy|override-off WINDOW-ID, or hold|hold-keyboard\n");
         return 2;
     }
     // SIGUSR1 ends the hold: blocked here, taken with sigwait below.
@@ -96,6 +98,15 @@ int main(int argc, char** argv) {
     }
     if (mode == "destroy") {
         xcb_destroy_window(conn, target);
+        Sync(conn);
+        Say("done");
+        xcb_disconnect(conn);
+        return 0;
+    }
+    if (mode == "override-off") {
+        const std::uint32_t managed = 0;
+        xcb_change_window_attributes(conn, target, XCB_CW_OVERRIDE_REDIRECT, &managed);
+        xcb_unmap_window(conn, target);
         Sync(conn);
         Say("done");
         xcb_disconnect(conn);

@@ -42,6 +42,9 @@ new-window         openbox                  no
 focus-thief        none                     no
 held-at-start      none                     no
 setup-open         openbox                  yes
+unmanaged          openbox                  yes
+prompt-unmanaged   openbox                  yes
+about-unmanaged    openbox                  yes
 "
 read -r _ wm protected < <(grep -E "^$row " <<<"$rows") || fail "no row $row"
 
@@ -64,6 +67,47 @@ start_probe() {
 area_is_black() {
   "$xprobe" held 20 20 200 200 >"$E2E_TMP/held.out" || { cat "$E2E_TMP/held.out" >&2; return 1; }
 }
+# The probe's area as the screen shows it now, without waiting for the saver: dark.
+area_shows_black() {
+  "$shot" "$E2E_TMP/area.png" 20 20 200 200 &&
+    awk -v m="$("$shot" --mean "$E2E_TMP/area.png")" 'BEGIN { exit !(m < 0.2) }'
+}
+# place_of ID: the window's place and size on the screen, as "X Y W H".
+place_of() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+                           /Width/{w=$2} /Height/{h=$2} END{print x, y, w, h}'
+}
+# out_of_reach TITLE PLACE: our window TITLE is shown at PLACE, in the desktop's own window and
+# outside the window manager's reach (override-redirect), as each of the saver's windows stays.
+out_of_reach() {
+  local id info
+  id=$(window_named "$1")
+  [[ -n $id ]] || return 1
+  info=$(xwininfo -id "$id") || return 1
+  grep -q 'Map State: IsViewable' <<<"$info" && grep -q 'Override Redirect State: yes' <<<"$info" &&
+    xwininfo -children -id "$id" | grep -q '^ *Parent window id: .*(the root window)' &&
+    [[ $(place_of "$id") == "$2" ]]
+}
+# state_of TITLE ID: what out_of_reach looks at, for a failure's message: of the window TITLE
+# shown, else of the window ID.
+state_of() {
+  local id
+  id=$(window_named "$1")
+  id=${id:-$2}
+  { xwininfo -id "$id" | grep -E 'Map State|Override'
+    xwininfo -children -id "$id" | grep 'Parent window id'
+    echo "at $(place_of "$id")"; } 2>&1 | tr -s ' \n' ' '
+}
+# maps_logged LOG: the watch of watch_maps has logged every event of the windows until now.
+maps_logged() {
+  local marks
+  marks=$(grep -c '(_CORVANTA_E2E_WATCH)' "$1" || true)
+  xprop -root -f _CORVANTA_E2E_WATCH 8s -set _CORVANTA_E2E_WATCH "$marks" || return 1
+  marked() { (($(grep -c '(_CORVANTA_E2E_WATCH)' "$1" || true) > $2)); }
+  wait_for 20 marked "$1" "$marks"
+}
+# events_of LOG KIND ID: how many KIND events of the window ID LOG has.
+events_of() { windows_in "$1" "$2" | grep -cx "$(printf '0x%x' "$3")" || true; }
 # The keys logged by the probes; probe_caught_up NAME: the probe has logged every event it got.
 probe_keys() { grep -c '^key$' "$PROBE_LOG" || true; }
 probe_caught_up() { probe_mark "${probe_ids[$1]}" "$PROBE_LOG"; }
@@ -151,14 +195,71 @@ case $row in
     kind=$row
     start_probe "$row"
     ;;
+  unmanaged | prompt-unmanaged | about-unmanaged)
+    # Another client clears override-redirect on one of the saver's windows and unmaps it, so
+    # that a map of it would go to openbox: the saver's answer must bring it back outside the
+    # window manager's reach, once, where it was.
+    case $row in
+      unmanaged) title=Corvanta ;;
+      prompt-unmanaged) title=パスワード ;;
+      about-unmanaged) title=About ;;
+    esac
+    watch_maps "$E2E_TMP/maps.log" || fail "$row: no watch of the windows"
+    if [[ $row != unmanaged ]]; then
+      xdotool key space
+      wait_for 10 has_window パスワード || fail "no unlock prompt after a key"
+    fi
+    if [[ $row == about-unmanaged ]]; then
+      xdotool type sail4fun
+      wait_for "$PASSWORD_WAIT" has_window About || fail "the password did not end the run"
+    fi
+    # The About box closes by itself 8 s after it opened, and the run ends: few steps come
+    # between its showing and the attack.
+    target=
+    wait_for 10 found target "$title" || fail "no $title window"
+    place=$(place_of "$target")
+    # The watch logs this mark before any event of the attack.
+    xprop -root -f _CORVANTA_E2E_ATTACK 8s -set _CORVANTA_E2E_ATTACK now
+    "$tools/corvanta-xhostile" override-off "$target" >/dev/null || fail "$row: corvanta-xhostile failed"
+    "$xprobe" grab >/dev/null || fail "$row: another client could grab the keyboard"
+    wait_for 20 out_of_reach "$title" "$place" ||
+      fail "$row: $title is not back at $place: $(state_of "$title" "$target")"
+    if [[ $row == about-unmanaged ]]; then
+      # Every map of the box until its end is in the log.
+      wait_for 20 not_alive "$CORVANTA_PID" || fail "$row: the program did not end"
+    else
+      # Each sample comes once openbox has handled every request sent before it, a map of ours
+      # among them: a window that openbox and the saver took from each other would be seen.
+      for _ in $(seq 20); do
+        "$xprobe" wm-sync || fail "$row: openbox did not answer"
+        out_of_reach "$title" "$place" ||
+          fail "$row: $title did not stay at $place: $(state_of "$title" "$target")"
+        area_shows_black || fail "$row: probe-window shows through the saver"
+      done
+    fi
+    maps_logged "$E2E_TMP/maps.log" || fail "$row: the watch of the windows did not answer"
+    sed -n '/(_CORVANTA_E2E_ATTACK)/,$p' "$E2E_TMP/maps.log" >"$E2E_TMP/attacked.log"
+    maps=$(events_of "$E2E_TMP/attacked.log" MapNotify "$target")
+    ((maps == 1)) || fail "$row: $title was mapped $maps times after the attack"
+    (($(events_of "$E2E_TMP/attacked.log" ReparentNotify "$target") == 0)) ||
+      fail "$row: $title went into another window"
+    if [[ $row == prompt-unmanaged ]]; then
+      alive "$CORVANTA_PID" || fail "$row: the run ended without the password"
+      ! has_window About || fail "$row: the About box showed without the password"
+      xdotool type sail4fun
+      wait_for "$PASSWORD_WAIT" has_window About || fail "$row: the password did not end the run"
+      xdotool key s
+      wait_for 12 not_alive "$CORVANTA_PID" || fail "$row: the program did not end"
+    fi
+    if [[ $row != unmanaged ]]; then
+      echo "1 passed, 0 failed"
+      exit 0
+    fi
+    ;;
   screen-added) xrandr --setmonitor corvanta-test 640/169x720/190+640+0 none >/dev/null ;;
   prompt-*)
     # The unlock prompt, attacked as the saver's own window can be: it comes back where it was,
     # whole, and the password typed still ends the run.
-    place_of() {
-      xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
-                               /Width/{w=$2} /Height/{h=$2} END{print x, y, w, h}'
-    }
     # The prompt on the screen, whole, at $place, and drawn: its area is bright.
     prompt_shown() {
       # A prompt made again is another window.
