@@ -3,13 +3,15 @@
 # waits, windows by name, a window manager, and the processes to stop when the script ends.
 # Sourced, never run.
 
-# start_xvfb WxHxD starts Xvfb on a free display, exports DISPLAY, a fresh XDG_RUNTIME_DIR and a
-# D-Bus address that leads nowhere, and stops the server (by its pid) when the script exits.
+# start_xvfb WxHxD [WxHxD...] starts Xvfb on a free display, with one X screen a geometry (screen
+# 1 of display :5 is :5.1), exports DISPLAY, a fresh XDG_RUNTIME_DIR and a D-Bus address that
+# leads nowhere, and stops the server (by its pid) when the script exits.
 start_xvfb() {
-  local geometry=${1:-1280x720x24}
+  local screens=() geometry
+  for geometry in "${@:-1280x720x24}"; do screens+=(-screen "$((${#screens[@]} / 3))" "$geometry"); done
   local fdfile
   fdfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
   XVFB_PID=$!
   local n=0
   while [[ ! -s $fdfile ]]; do

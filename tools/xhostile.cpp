@@ -14,8 +14,9 @@
 //   corvanta-xhostile hold                         holds the keyboard and the pointer until
 //                                                  SIGUSR1, then lets them go
 //   corvanta-xhostile hold-keyboard                the same with the keyboard alone
-// Each prints "done" on a line of its own once the server has carried out what it did ("held"
-// and then "released" for hold); the modes that keep something stay until they are killed.
+// What a mode makes, it makes on WINDOW's screen. Each prints "done" on a line of its own once the
+// server has carried out what it did ("held" and then "released" for hold); the modes that keep
+// something stay until they are killed.
 #include <signal.h>
 #include <unistd.h>
 #include <xcb/shape.h>
@@ -35,6 +36,20 @@ void Sync(xcb_connection_t* conn) {
 void Say(const char* what) {
     std::printf("%s\n", what);
     std::fflush(stdout);
+}
+
+// The screen that `window` is on; the first one when there is no such window.
+const xcb_screen_t* ScreenOf(xcb_connection_t* conn, xcb_window_t window) {
+    xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(conn));
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
+    if (!geometry) return roots.data;
+    const xcb_window_t root = geometry->root;
+    free(geometry);
+    for (xcb_screen_iterator_t it = roots; it.rem; xcb_screen_next(&it)) {
+        if (it.data->root == root) return it.data;
+    }
+    return roots.data;
 }
 
 // Keeps the connection, and what it made, until the tool is killed.
@@ -63,9 +78,11 @@ int main(int argc, char** argv) {
     sigprocmask(SIG_BLOCK, &release, nullptr);
     xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(conn)) return 1;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
     const auto target =
         hold ? XCB_NONE : static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
+    // What it makes is made on the target's screen, where a window can hold it.
+    const xcb_screen_t* screen =
+        hold ? xcb_setup_roots_iterator(xcb_get_setup(conn)).data : ScreenOf(conn, target);
     if (hold) {
         free(xcb_grab_keyboard_reply(conn,
                                      xcb_grab_keyboard(conn, 0, screen->root, XCB_CURRENT_TIME,

@@ -1,4 +1,5 @@
-// Test tool: another X client, as a desktop has many, for the end-to-end tests of a saver run.
+// Test tool: another X client, as a desktop has many, for the end-to-end tests of a saver run. It
+// works on the screen that DISPLAY names (DISPLAY=:1.1 for screen 1 of :1).
 //   corvanta-xprobe grab                  exit 0 when the keyboard is grabbed by someone else
 //                                         (our XGrabKeyboard fails with AlreadyGrabbed), else 1
 //   corvanta-xprobe override X Y W H      maps an override-redirect window (as pop-ups and
@@ -328,9 +329,13 @@ int main(int argc, char** argv) {
                      "override|raiser|thief|window|held X Y W H\n");
         return 2;
     }
-    xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
+    // The screen that DISPLAY names (":1.1" is screen 1), screen 0 without one.
+    int screenNumber = 0;
+    xcb_connection_t* conn = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(conn)) return 3;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+    xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(conn));
+    for (; roots.rem > 1 && screenNumber > 0; --screenNumber) xcb_screen_next(&roots);
+    const xcb_screen_t* screen = roots.data;
     if (mode == "grab") return Grab(conn, screen->root);
     if (mode == "wm-sync") return WmSync(conn, screen);
     if (held) return Held(conn, screen, Area(argv + 2));

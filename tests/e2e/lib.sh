@@ -22,11 +22,13 @@ start_corvanta() {
   CORVANTA_STARTED=$(started_at "$CORVANTA_PID")
 }
 
+# e2e_setup [WxHxD...]: a private X server of one screen a geometry (one of 1280x720x24 by
+# default), a private settings folder, and the end of all of it when the script exits.
 e2e_setup() {
   E2E_TMP=$(mktemp -d)
   export CORVANTA_WINDIR=$E2E_TMP/windir
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-  start_xvfb "${1:-1280x720x24}"
+  start_xvfb "${@:-1280x720x24}"
   trap 'e2e_teardown' EXIT
 }
 
