@@ -90,11 +90,15 @@ void PutBackOnRoot(QWindow* window) {
     xcb_connection_t* conn = Connection();
     const xcb_window_t id = NativeId(conn, window);
     if (id == XCB_NONE) return;
+    // Back into the root of its own screen: a window cannot go to another screen's, and a cover
+    // of the second screen of two is on that screen's.
+    Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(conn, xcb_query_tree(conn, id), nullptr));
+    const xcb_window_t root = tree ? tree->root : DefaultRoot(conn);
     // A mapped window is unmapped and mapped again by the server around the reparent.
     KeepOutOfWindowManagerReach(conn, id, window);
     const QPoint at = window->geometry().topLeft();
-    xcb_reparent_window(conn, id, DefaultRoot(conn),
-                        static_cast<std::int16_t>(DevicePixels(window, at.x())),
+    xcb_reparent_window(conn, id, root, static_cast<std::int16_t>(DevicePixels(window, at.x())),
                         static_cast<std::int16_t>(DevicePixels(window, at.y())));
     xcb_map_window(conn, id);
     xcb_flush(conn);

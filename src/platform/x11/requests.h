@@ -19,8 +19,8 @@ void StopExposeEvents(QWindow* window);
 void QuietChildWindow(QWindow* window, bool quiet);
 /// Maps `window` again, outside the window manager's reach again where it stood so.
 void MapAgain(QWindow* window);
-/// Reparents the top-level `window` back into the root window, at its place there, outside the
-/// window manager's reach again where it stood so.
+/// Reparents the top-level `window` back into the root window of its screen, at its place there,
+/// outside the window manager's reach again where it stood so.
 void PutBackOnRoot(QWindow* window);
 /// Moves `window` to `at`, logical pixels, with a configure request for its x and y alone.
 void MoveWindow(QWindow* window, QPoint at);
