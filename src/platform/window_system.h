@@ -275,9 +275,9 @@ class WindowSystem {
 
     /// Guards the top-level `window` of ours, which has no shape, against what other programs can
     /// do to it in place: a shape they give it goes at once, and a window of theirs shown inside
-    /// it is hidden again at once (the program's own child windows are left alone). Lasts as long
-    /// as the watch and the native window; a window made anew needs a new guard. Null where no
-    /// program can do this.
+    /// it, or inside any window of ours within it, is hidden again at once (the program's own
+    /// child windows are left alone). Lasts as long as the watch and the native window; a window
+    /// made anew needs a new guard. Null where no program can do this.
     virtual std::unique_ptr<Watch> GuardWindow(QWindow* window) = 0;
 
     /// Checks `window` and starts following it: `resized` with its new size in device pixels, and

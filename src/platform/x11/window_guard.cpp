@@ -1,16 +1,20 @@
 // The guard of one of our windows against what another client may do to it in place: give it a
-// shape, through which the desktop would show, or show a window of its own inside it. The guard
-// has a connection of its own: the events of our window's children (among them a notice of every
-// move of every craft) would reach Qt on its connection, which takes a child's configure notice
-// for one of the window itself. Events selected by another connection never reach Qt.
+// shape, through which the desktop would show, or show a window of its own inside it or inside
+// any window of ours within it (a craft, the shout box). The guard has a connection of its own:
+// the events of our window's children (among them a notice of every move of every craft) would
+// reach Qt on its connection, which takes a child's configure notice for one of the window
+// itself. Events selected by another connection never reach Qt.
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QAbstractEventDispatcher>
 #include <QMetaObject>
 #include <QObject>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "platform/x11/watches.h"
 #include "platform/x11/xcb.h"
@@ -36,15 +40,7 @@ class WindowGuard : public Watch {
             draining_ = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock,
                                          [this] { Drain(); });
         }
-        // Windows of another client inside ours already are hidden before the first event.
-        Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(own_, xcb_query_tree(own_, window_), nullptr));
-        if (tree) {
-            const xcb_window_t* children = xcb_query_tree_children(tree.get());
-            for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-                if (!Ours(children[i])) xcb_unmap_window(own_, children[i]);
-            }
-        }
+        Follow({window_});
         xcb_flush(own_);
         Drain();  // what came before
     }
@@ -75,18 +71,77 @@ class WindowGuard : public Watch {
             xcb_shape_mask(own_, XCB_SHAPE_SO_SET, e->shape_kind, window_, 0, 0, XCB_NONE);
             return true;
         }
-        // A window of another client shown inside ours is hidden at once, as often as it comes.
-        xcb_window_t shown = XCB_NONE;
-        if (type == XCB_MAP_NOTIFY) {
-            const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
-            if (e->event == window_) shown = e->window;
-        } else if (type == XCB_REPARENT_NOTIFY) {
-            const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
-            if (e->parent == window_) shown = e->window;
+        // Every event here but the shape's comes from a window followed, for one of its children.
+        // A window of another client shown inside one of ours is hidden at once, as often as it
+        // comes; a window of ours that comes inside one is followed too.
+        xcb_window_t child = XCB_NONE;
+        switch (type) {
+            case XCB_CREATE_NOTIFY:
+                child = reinterpret_cast<const xcb_create_notify_event_t*>(event)->window;
+                if (!Ours(child)) return false;  // hidden once it shows
+                break;
+            case XCB_MAP_NOTIFY:
+                child = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window;
+                break;
+            case XCB_REPARENT_NOTIFY: {
+                const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+                // Also told by the parent it left.
+                if (!Followed(e->parent)) return false;
+                child = e->window;
+                break;
+            }
+            case XCB_DESTROY_NOTIFY:
+                Forget(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+                return false;
+            default:
+                return false;
         }
-        if (shown == XCB_NONE || shown == window_ || Ours(shown)) return false;
-        xcb_unmap_window(own_, shown);
+        if (Ours(child)) {
+            if (Followed(child)) return false;
+            Follow({child});
+            return true;
+        }
+        xcb_unmap_window(own_, child);
         return true;
+    }
+
+    // Follows the children of our windows `windows`, and of each window of ours inside them:
+    // windows of another client there already are hidden before the first event. One round trip
+    // a level of the tree.
+    void Follow(std::vector<xcb_window_t> windows) {
+        while (!windows.empty()) {
+            std::vector<xcb_query_tree_cookie_t> trees;
+            for (const xcb_window_t w : windows) {
+                // The guarded window's events were asked for with its shape's.
+                if (w != window_) {
+                    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+                    xcb_change_window_attributes(own_, w, XCB_CW_EVENT_MASK, &mask);
+                }
+                followed_.push_back(w);
+                // Asked after the events, so no child that comes between the two is missed.
+                trees.push_back(xcb_query_tree(own_, w));
+            }
+            std::vector<xcb_window_t> next;
+            for (const xcb_query_tree_cookie_t cookie : trees) {
+                Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(own_, cookie, nullptr));
+                if (!tree) continue;
+                const xcb_window_t* children = xcb_query_tree_children(tree.get());
+                for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+                    if (!Ours(children[i])) {
+                        xcb_unmap_window(own_, children[i]);
+                    } else if (!Followed(children[i])) {
+                        next.push_back(children[i]);
+                    }
+                }
+            }
+            windows = std::move(next);
+        }
+    }
+    bool Followed(xcb_window_t w) const {
+        return std::find(followed_.begin(), followed_.end(), w) != followed_.end();
+    }
+    void Forget(xcb_window_t w) {
+        followed_.erase(std::remove(followed_.begin(), followed_.end(), w), followed_.end());
     }
 
     // Every window that Qt makes carries its connection's id base.
@@ -96,6 +151,8 @@ class WindowGuard : public Watch {
     xcb_window_t window_;
     std::uint8_t shapeEvent_;
     std::uint32_t oursBase_, oursMask_;
+    /// Our windows whose children are followed: the guarded one and ours inside it.
+    std::vector<xcb_window_t> followed_;
     QMetaObject::Connection draining_;
 };
 
