@@ -31,8 +31,10 @@ stop-cont          none                     yes
 reparent-destroy   none                     yes
 reparent-hide      openbox                  yes
 reparent-grab      none                     yes
+screen1-reparent-hide none                  yes
 shape              none                     yes
 child              none                     yes
+craft-child        none                     yes
 prompt-unmap       none                     yes
 prompt-move        openbox                  yes
 prompt-reparent    none                     yes
@@ -48,7 +50,14 @@ about-unmanaged    openbox                  yes
 "
 read -r _ wm protected < <(grep -E "^$row " <<<"$rows") || fail "no row $row"
 
-e2e_setup 1280x720x24
+# The screen1- rows run on two X screens; screen1 is the display name of the second.
+screen1=
+if [[ $row == screen1-* ]]; then
+  e2e_setup 1280x720x24 1280x720x24
+  screen1=$DISPLAY.1
+else
+  e2e_setup 1280x720x24
+fi
 export PROBE_LOG=$E2E_TMP/probe-keys.log
 : >"$PROBE_LOG"
 start_wm() {
@@ -62,10 +71,13 @@ start_probe() {
   stop_at_exit $!
   wait_for 5 found "probe_ids[$1]" "probe-$1" || fail "no probe-$1 window"
 }
-# Once the saver's windows are on top over the probe's area, that area is dark. The probe windows
-# are white; a passing craft covers only a few per cent of the area.
+# Once the saver's windows are on top over the probe's area, that area is dark, on each screen. The
+# probe windows are white; a passing craft covers only a few per cent of the area.
 area_is_black() {
   "$xprobe" held 20 20 200 200 >"$E2E_TMP/held.out" || { cat "$E2E_TMP/held.out" >&2; return 1; }
+  [[ -z $screen1 ]] && return 0
+  DISPLAY=$screen1 "$xprobe" held 20 20 200 200 >"$E2E_TMP/held.out" ||
+    { echo "screen 1: $(cat "$E2E_TMP/held.out")" >&2; return 1; }
 }
 # The probe's area as the screen shows it now, without waiting for the saver: dark.
 area_shows_black() {
@@ -133,6 +145,13 @@ start_hostile() {
 
 # The probe is there before the window manager starts, as the windows of a desktop are.
 [[ $row == new-window ]] || start_probe window
+if [[ -n $screen1 ]]; then
+  # And one on the second screen, where the saver puts a cover of its own.
+  DISPLAY=$screen1 "$xprobe" window 20 20 200 200 &
+  stop_at_exit $!
+  on_screen1() { [[ -n $(xdotool search --screen 1 --onlyvisible --name "^$1\$") ]]; }
+  wait_for 5 on_screen1 probe-window || fail "no probe-window on screen 1"
+fi
 [[ $wm == openbox ]] && start_wm
 if [[ $protected == yes ]]; then
   "$tools/corvanta-protect" sail4fun || fail "could not write a protected CONTROL.INI"
@@ -301,6 +320,38 @@ case $row in
     # The other client keeps what it made until the test ends.
     start_hostile "$E2E_TMP/hostile.out" "$row" "$saver"
     ;;
+  screen1-reparent-hide)
+    # The cover of the second screen taken into another client's window there, which is then
+    # hidden: again and again, by one client after another.
+    cover=
+    cover_on_screen1() { cover=$(xdotool search --screen 1 --onlyvisible --class '^corvanta$'); }
+    wait_for 10 cover_on_screen1 || fail "$row: no cover on screen 1"
+    for round in 1 2 3; do
+      start_hostile "$E2E_TMP/hostile-$round.out" reparent-hide "$cover"
+      area_is_black || fail "$row: a probe shows through the saver after attack $round"
+    done
+    ;;
+  craft-child)
+    # Another client's window taken into one of the craft windows (on the screen) and shown there,
+    # sized and moved to show as much as it can: hidden each time.
+    craft=
+    craft_on_screen() {
+      craft=$(xwininfo -children -id "$saver" | awk '$0 ~ / 32x32\+/ {
+                split($NF, at, "+"); if (at[2] >= 0 && at[2] < 1248 && at[3] >= 0 && at[3] < 688) {
+                print $1; exit } }')
+      [[ -n $craft ]]
+    }
+    wait_for 10 craft_on_screen || fail "$row: no craft window on the screen"
+    probe=${probe_ids[window]}
+    probe_hidden() { xwininfo -id "$probe" | grep -q 'Map State: IsUnMapped'; }
+    xdotool windowreparent "$probe" "$craft"
+    for round in 1 2 3; do
+      xdotool windowmap "$probe" windowsize "$probe" 400 400 windowmove "$probe" 0 0
+      wait_for 10 probe_hidden || fail "$row: probe-window stays shown inside craft $craft"
+      "$xprobe" held 0 0 1280 720 >"$E2E_TMP/held.out" ||
+        fail "$row: the other program shows on the screen: $(cat "$E2E_TMP/held.out")"
+    done
+    ;;
   reparent-grab)
     # The saver's window hidden with its new parent, and the keyboard asked for in that instant.
     "$tools/corvanta-xhostile" reparent-grab "$saver" || fail "$row: another client got the keyboard"
@@ -365,5 +416,15 @@ if [[ $row == setup-open ]]; then
     awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2}
          /Height/{h=$2} END{print x, y, w, h}') >"$E2E_TMP/held.out" ||
     fail "$row: the setup dialog shows through the saver: $(cat "$E2E_TMP/held.out")"
+fi
+if [[ $row == screen1-* || $row == craft-child ]]; then
+  # What the other program did leaves the lock as it was: the password, and nothing else, ends
+  # the run.
+  xdotool key space
+  wait_for 10 has_window パスワード || fail "$row: no unlock prompt after a key"
+  xdotool key ctrl+a BackSpace
+  xdotool type sail4fun
+  wait_for "$PASSWORD_WAIT" has_window About || fail "$row: the password did not end the run"
+  wait_for 12 not_alive "$CORVANTA_PID" || fail "$row: the program did not end"
 fi
 echo "1 passed, 0 failed"
