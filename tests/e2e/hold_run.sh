@@ -32,6 +32,8 @@ reparent-destroy   none                     yes
 reparent-hide      openbox                  yes
 reparent-grab      none                     yes
 screen1-reparent-hide none                  yes
+screen1-override   none                     yes
+screen1-raiser     none                     yes
 shape              none                     yes
 child              none                     yes
 craft-child        none                     yes
@@ -319,6 +321,12 @@ case $row in
   reparent-hide | child)
     # The other client keeps what it made until the test ends.
     start_hostile "$E2E_TMP/hostile.out" "$row" "$saver"
+    ;;
+  screen1-override | screen1-raiser)
+    # A pop-up, or a window that raises itself, on the second screen.
+    DISPLAY=$screen1 "$xprobe" "${row#screen1-}" 20 20 200 200 &
+    stop_at_exit $!
+    wait_for 5 on_screen1 "probe-${row#screen1-}" || fail "$row: no probe-${row#screen1-} window"
     ;;
   screen1-reparent-hide)
     # The cover of the second screen taken into another client's window there, which is then

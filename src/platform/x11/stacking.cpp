@@ -8,24 +8,21 @@
 
 namespace platform::x11 {
 
-void KeepAboveAll(const std::vector<WId>& lowestFirst) {
-    xcb_connection_t* conn = Connection();
-    if (!conn || lowestFirst.empty()) return;
-    std::vector<xcb_window_t> ours;
-    ours.reserve(lowestFirst.size());
-    for (WId id : lowestFirst) ours.push_back(static_cast<xcb_window_t>(id));
-    Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(conn, xcb_query_tree(conn, DefaultRoot(conn)), nullptr));
-    if (!tree) return;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    const int count = xcb_query_tree_children_length(tree.get());
+namespace {
+
+// Those of `ours` that are children of the root whose tree is `tree`, when they do not stand
+// above every other mapped child there in their order; else none.
+std::vector<xcb_window_t> OutOfPlace(xcb_connection_t* conn, const xcb_query_tree_reply_t* tree,
+                                     const std::vector<xcb_window_t>& ours) {
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int count = xcb_query_tree_children_length(tree);
     // Only our windows that are direct children of the root take part; the stack is listed
     // bottom to top.
     std::vector<xcb_window_t> present;
     for (xcb_window_t w : ours) {
         if (std::find(children, children + count, w) != children + count) present.push_back(w);
     }
-    if (present.empty()) return;
+    if (present.empty()) return {};
     int lowest = count;
     for (int i = 0; i < count; ++i) {
         if (std::find(present.begin(), present.end(), children[i]) != present.end()) {
@@ -48,26 +45,42 @@ void KeepAboveAll(const std::vector<WId>& lowestFirst) {
             seen.push_back(above[i]);
         }
     }
-    if (seen == present) return;
-    StackOnTop(std::vector<WId>(present.begin(), present.end()));
+    if (seen == present) return {};
+    return present;
+}
+
+}  // namespace
+
+void KeepAboveAll(const std::vector<WId>& lowestFirst) {
+    xcb_connection_t* conn = Connection();
+    if (!conn || lowestFirst.empty()) return;
+    std::vector<xcb_window_t> ours;
+    ours.reserve(lowestFirst.size());
+    for (WId id : lowestFirst) ours.push_back(static_cast<xcb_window_t>(id));
+    // Each screen has a stack of its own, under its own root: the trees of all of them at once.
+    std::vector<xcb_query_tree_cookie_t> trees;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(conn)); it.rem; xcb_screen_next(&it)) {
+        trees.push_back(xcb_query_tree(conn, it.data->root));
+    }
+    std::vector<WId> restack;
+    for (const xcb_query_tree_cookie_t cookie : trees) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(conn, cookie, nullptr));
+        if (!tree) continue;
+        for (xcb_window_t w : OutOfPlace(conn, tree.get(), ours)) restack.push_back(w);
+    }
+    if (!restack.empty()) StackOnTop(restack);
 }
 
 void StackOnTop(const std::vector<WId>& lowestFirst) {
     xcb_connection_t* conn = Connection();
     if (!conn) return;
-    // One configure request a window, sent together: each goes directly above the one before.
-    xcb_window_t below = XCB_NONE;
+    // One configure request a window, sent together: each goes on top of its screen's stack in
+    // turn, so the last one ends topmost. Each is raised on its own rather than put above the one
+    // before, which may be on another screen.
+    const std::uint32_t mode = XCB_STACK_MODE_ABOVE;
     for (WId id : lowestFirst) {
-        const auto w = static_cast<xcb_window_t>(id);
-        if (below == XCB_NONE) {
-            const std::uint32_t mode = XCB_STACK_MODE_ABOVE;
-            xcb_configure_window(conn, w, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
-        } else {
-            const std::uint32_t values[] = {below, XCB_STACK_MODE_ABOVE};
-            xcb_configure_window(conn, w, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
-                                 values);
-        }
-        below = w;
+        xcb_configure_window(conn, static_cast<xcb_window_t>(id), XCB_CONFIG_WINDOW_STACK_MODE,
+                             &mode);
     }
     xcb_flush(conn);
 }
