@@ -1,9 +1,11 @@
 #include "platform/caption_frame.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <memory>
 
 namespace platform {
 
@@ -44,6 +46,24 @@ QFont CaptionFrame::CaptionFont() const {
 }
 
 int CaptionFrame::StripHeight() const { return QFontMetrics(CaptionFont()).height() + 6; }
+
+// The frame takes no focus of its own accord, but another program can give it the keyboard focus
+// (any client can focus any window). The keys it then gets are the framed window's: they go to
+// that window's focus widget, as if typed there.
+bool CaptionFrame::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            QWidget* target = window_->focusWidget() ? window_->focusWidget() : window_;
+            // Qt delivers an event object once: the window gets a copy.
+            const std::unique_ptr<QEvent> copy(event->clone());
+            QApplication::sendEvent(target, copy.get());
+            return true;
+        }
+        default:
+            return QWidget::event(event);
+    }
+}
 
 bool CaptionFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_) {

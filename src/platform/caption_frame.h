@@ -25,6 +25,7 @@ class CaptionFrame : public QWidget {
     static constexpr int kEdge = 4;
 
   protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -42,6 +42,7 @@ prompt-move        openbox                  yes
 prompt-reparent    none                     yes
 prompt-shape       none                     yes
 prompt-destroy     none                     yes
+prompt-frame-focus none                     yes
 new-window         openbox                  no
 focus-thief        none                     no
 held-at-start      none                     no
@@ -281,6 +282,15 @@ case $row in
   prompt-*)
     # The unlock prompt, attacked as the saver's own window can be: it comes back where it was,
     # whole, and the password typed still ends the run.
+    # focus_on TITLE: another client gives the keyboard focus to our window TITLE (a caption
+    # frame, which takes none of its own accord), and the server has done it.
+    focus_on() {
+      local target
+      wait_for 10 found target "$1" || fail "$row: no window $1"
+      xdotool windowfocus "$target"
+      focused() { [[ $(($(xdotool getwindowfocus -f))) == $((target)) ]]; }
+      wait_for 10 focused || fail "$row: $1 did not get the focus"
+    }
     # The prompt on the screen, whole, at $place, and drawn: its area is bright.
     prompt_shown() {
       # A prompt made again is another window.
@@ -305,12 +315,25 @@ case $row in
       prompt-reparent) start_hostile "$E2E_TMP/hostile.out" reparent-hide "$prompt" ;;
       prompt-shape) "$tools/corvanta-xhostile" shape "$prompt" >/dev/null ;;
       prompt-destroy) "$tools/corvanta-xhostile" destroy "$prompt" >/dev/null ;;
+      prompt-frame-focus) focus_on 'パスワード \(frame\)' ;;
     esac
     wait_for 20 prompt_shown || fail "$row: the prompt is not back, whole, where it was"
     "$xprobe" grab >/dev/null || fail "$row: another client could grab the keyboard"
     xdotool type sail4fun
     wait_for 10 has_window About || fail "$row: the password did not end the run"
+    if [[ $row == prompt-frame-focus ]]; then
+      # The About box's frame too: a key there closes the box. Stopped meanwhile, the saver
+      # cannot close it on its own before the key is there.
+      kill -STOP "$CORVANTA_PID"
+      wait_for 10 process_stopped "$CORVANTA_PID" || fail "$row: the saver did not stop"
+      focus_on 'About \(frame\)'
+      xdotool key x
+      kill -CONT "$CORVANTA_PID"
+    fi
     wait_for 12 not_alive "$CORVANTA_PID" || fail "$row: the program did not end"
+    status=0
+    wait "$CORVANTA_PID" || status=$?
+    ((status == 0)) || fail "$row: exit status $status: $(cat "$E2E_TMP/corvanta.err")"
     echo "1 passed, 0 failed"
     exit 0
     ;;
