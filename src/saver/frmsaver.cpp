@@ -63,10 +63,7 @@ frmSaver::frmSaver(const RunPlan& plan, race::RandomSource& random, platform::De
     holder.onUncoverable = [this] { EndRun({.status = 1, .startAgainOnX11 = true}, false); };
     hostWindow.onGone = [this] { EndRun({}, false); };
     holder.onScreenSized = [this](QSize size) { FollowScreen(size); };
-    hostWindow.onSized = [this](QSize size) {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        SetView(HostScale(1.0, size, screen ? screen->size() : QSize()));
-    };
+    hostWindow.onSized = [this](QSize size) { FollowHost(size); };
     ConnectTimers();
     StartTimers();
 }
@@ -197,6 +194,29 @@ void frmSaver::FollowScreen(QSize size) {
     const QSize water(static_cast<int>(std::ceil(shownSize_.width() / view_)),
                       static_cast<int>(std::ceil(shownSize_.height() / view_)));
     SetView(HostScale(1.0, size, water));
+}
+
+void frmSaver::FollowHost(QSize size) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    double view = HostScale(1.0, size, screen ? screen->size() : QSize());
+    // A window of another shape has water of another shape at that share: a craft in sight now
+    // may lie beyond the new water's edge, and would be out of sight until it sailed back. The
+    // race is then drawn smaller, just enough to show each of them where it is.
+    if (!shownSize_.isEmpty()) {
+        const double waterWidth = std::ceil(shownSize_.width() / view_);
+        const double waterHeight = std::ceil(shownSize_.height() / view_);
+        const double side = race::kCraftSide * race.Scale;
+        for (int i = 0; i < static_cast<int>(Image2.size()); ++i) {
+            const race::CraftView craft = race.Craft(i);
+            const double right = craft.x + side;
+            const double bottom = craft.y + side;
+            const bool inSight = craft.visible && right > 0 && bottom > 0 && craft.x < waterWidth &&
+                                 craft.y < waterHeight;
+            if (!inSight) continue;
+            view = std::min({view, size.width() / right, size.height() / bottom});
+        }
+    }
+    SetView(view);
 }
 
 void frmSaver::EndUnlockable() {

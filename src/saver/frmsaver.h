@@ -130,6 +130,9 @@ class frmSaver : public QObject {
     /// The saver window over a screen took `size` (its monitor's new mode or scale): the race
     /// goes on where it was, on water that shrinks only in the view.
     void FollowScreen(QSize size);
+    /// The host's window took `size`: the race goes on where it was, drawn at the window's share
+    /// of the screen, or smaller where that share would leave a craft in sight outside it.
+    void FollowHost(QSize size);
     void ShowCraft(int i);
     void ShowShoutIfNew();
     void CursorSeenAt(QPoint global);

@@ -2,9 +2,10 @@
 # The saver inside a host's window, as screen-saver daemons and their settings previews run it:
 # a stand-in parent window, the saver started with --window-id, or with XSCREENSAVER_WINDOW (and
 # --root). It draws craft inside and opens no window of its own, follows the parent's size down to
-# a preview and to 1 x 1, ignores input, survives SIGSTOP and SIGCONT, ends with status 0 on
-# SIGTERM and when the parent goes, writes no settings, and runs as several copies at once. A bad
-# id ends it at once with one line on standard error.
+# a preview and to 1 x 1, and to a new shape with the race in sight at once, ignores input,
+# survives SIGSTOP and SIGCONT, ends with status 0 on SIGTERM and when the parent goes, writes no
+# settings, and runs as several copies at once. A bad id ends it at once with one line on
+# standard error.
 set -euo pipefail
 bin=$1
 shot=$2
@@ -48,6 +49,27 @@ area_dark() {
   "$shot" "$E2E_TMP/d.png" "$@" || return 1
   awk -v m="$("$shot" --mean "$E2E_TMP/d.png")" 'BEGIN { exit !(m < 0.2) }'
 }
+
+# The craft windows of ours inside window $1 that are on the screen, as lines "SIDE X Y" (the
+# craft are square; the shout box is wider than high).
+shown_craft() {
+  local ours w
+  ours=$(child_of "$1" | cut -d' ' -f1)
+  [[ -n $ours ]] || return 0
+  for w in $(xwininfo -id "$ours" -children | awk '/^ +0x/ {print $1}'); do
+    xwininfo -id "$w" 2>/dev/null | awk '/Map State: IsViewable/ {m = 1} /^ +Width:/ {w = $2}
+      /^ +Height:/ {h = $2} /Relative upper-left X:/ {x = $4} /Relative upper-left Y:/ {y = $4}
+      END {if (m && w == h) print w, x, y}'
+  done
+}
+# craft_inside PARENT W H: a craft shows inside the top left W x H of window PARENT.
+craft_inside() {
+  shown_craft "$1" | awk -v W="$2" -v H="$3" '$2 < W && $3 < H && $2 + $1 > 0 && $3 + $1 > 0 {f = 1}
+    END {exit !f}'
+}
+# all_craft_not_of PARENT SIDE: the four craft show in PARENT, none of them SIDE pixels: each has
+# been drawn since the pictures changed size.
+all_craft_not_of() { shown_craft "$1" | awk -v s="$2" '$1 != s {n++} END {exit !(n == 4)}'; }
 
 # ends_with_zero PID WHAT: the program ends, with status 0.
 ends_with_zero() {
@@ -93,6 +115,25 @@ kill -CONT "$CORVANTA_PID"
 area_changes 100 100 640 360 || fail "nothing moves after SIGSTOP and SIGCONT"
 kill -TERM "$CORVANTA_PID"
 ends_with_zero "$CORVANTA_PID" SIGTERM
+CORVANTA_PID=
+kill "$PARENT_PID"
+
+# ---- a new shape: the race goes on where it was, and shows at once ---------------------------
+# A tall window has water as tall at its share of the screen; the yachts start at its bottom, far
+# below the water of a wide preview at that one's share.
+start_parent 0 0 640 720
+start_corvanta "$bin" --window-id "$PARENT"
+wait_for 10 child_is "$PARENT" 640x720+0+0 || fail "no saver window of 640x720 inside the parent"
+wait_for 10 craft_inside "$PARENT" 640 720 || fail "no craft inside the 640x720 parent"
+side=$(shown_craft "$PARENT" | awk '{print $1; exit}')
+xdotool windowsize "$PARENT" 320 200
+# The craft as first drawn after the resize, at their new size, show the race where it was.
+wait_for 10 all_craft_not_of "$PARENT" "$side" ||
+  fail "the craft were not drawn after the resize to 320x200: $(shown_craft "$PARENT")"
+craft_inside "$PARENT" 320 200 ||
+  fail "no craft inside the parent at the first drawing after the resize: $(shown_craft "$PARENT")"
+kill -TERM "$CORVANTA_PID"
+ends_with_zero "$CORVANTA_PID" "SIGTERM (after a new shape)"
 CORVANTA_PID=
 kill "$PARENT_PID"
 

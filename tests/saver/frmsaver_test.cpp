@@ -423,4 +423,35 @@ TEST_F(SaverWindowTest, APreviewIsTheScreenInMiniatureAndShowsTheRaceAtOnceAfter
     EXPECT_GE(saver->Picture1->height(), saver::kMinShoutPixels);
 }
 
+// A preview of another shape has water of another shape at its share of the screen: the race goes
+// on where it was, each craft in sight still in sight, and a later size draws it at the window's
+// share again.
+TEST_F(SaverWindowTest, APreviewOfAnotherShapeGoesOnWhereItWasWithTheCraftInSight) {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    // A tall window, at half the screen's width: water twice the screen's height.
+    const QSize tall(screen.width() / 2, screen.height());
+    saver->hostWindow.Resized(tall.width(), tall.height());
+    EXPECT_EQ(saver->pictures.Side(), 16);
+    for (int tick = 0; tick < 10; ++tick) saver->Timer1_Timer();
+    const race::CraftView before = saver->race.Craft(race::kYacht0);
+    ASSERT_GT(before.y, screen.height()) << "the yachts start at the bottom of the tall water";
+    // A wide preview, whose water at its share of the screen ends above the yachts.
+    const QSize wide = screen / 4;
+    saver->hostWindow.Resized(wide.width(), wide.height());
+    saver->Timer1_Timer();
+    const race::CraftView after = saver->race.Craft(race::kYacht0);
+    EXPECT_LT(std::abs(after.x - before.x) + std::abs(after.y - before.y), 50)
+        << "the race goes on where it was";
+    for (int i : {race::kYacht0, race::kYacht1}) {
+        const saver::PictureWindow* yacht = saver->Image2[i];
+        ASSERT_TRUE(yacht->isVisible()) << "yacht " << i;
+        EXPECT_TRUE(QRect(QPoint(0, 0), wide).intersects(QRect(yacht->Place(), yacht->size())))
+            << "yacht " << i << " in sight at the first tick";
+    }
+    EXPECT_LT(saver->pictures.Side(), 8) << "smaller than at the preview's share, to show them";
+    // The tall window again holds the yachts at its share of the screen.
+    saver->hostWindow.Resized(tall.width(), tall.height());
+    EXPECT_EQ(saver->pictures.Side(), 16);
+}
+
 }  // namespace
