@@ -5,6 +5,7 @@
 #include <QPlatformSurfaceEvent>
 
 #include "platform/window.h"
+#include "saver/saver_surface.h"
 
 namespace saver {
 
@@ -85,6 +86,10 @@ void PictureWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (sprite_) p.drawImage(0, 0, sprite_->image);
 }
+
+void PictureWindow::keyPressEvent(QKeyEvent* event) { PassKeyToParent(this, event); }
+
+void PictureWindow::keyReleaseEvent(QKeyEvent* event) { PassKeyToParent(this, event); }
 
 void PictureWindow::mouseMoveEvent(QMouseEvent* event) {
     if (onCursorSeen)

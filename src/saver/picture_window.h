@@ -34,6 +34,8 @@ class PictureWindow : public QRasterWindow {
     std::function<void(QPoint)> onCursorSeen;
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void exposeEvent(QExposeEvent* event) override;

@@ -1,8 +1,10 @@
 #include "saver/saver_surface.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
+#include <memory>
 
 #include "platform/window.h"
 
@@ -22,6 +24,14 @@ void SaverSurface::keyPressEvent(QKeyEvent* event) {
 
 void SaverSurface::keyReleaseEvent(QKeyEvent* event) {
     if (onKeyEvent) onKeyEvent(event);
+}
+
+void PassKeyToParent(QWindow* child, const QKeyEvent* event) {
+    QWindow* parent = child->parent();
+    if (!parent) return;
+    // Qt delivers an event object once: the parent gets a copy.
+    const std::unique_ptr<QEvent> copy(event->clone());
+    QCoreApplication::sendEvent(parent, copy.get());
 }
 
 void SaverSurface::mousePressEvent(QMouseEvent*) {

@@ -46,4 +46,9 @@ class SaverSurface : public QWindow {
     WId quietId_ = 0;  ///< the native window last told to send no more Expose events
 };
 
+/// A key that reached `child`, a window of the saver's inside `child`'s parent, sent on to that
+/// parent. The child windows take no focus of their own accord, but another program can give one
+/// the keyboard focus, and the keys it then gets are the saver window's.
+void PassKeyToParent(QWindow* child, const QKeyEvent* event);
+
 }  // namespace saver

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "platform/window.h"
+#include "saver/saver_surface.h"
 
 namespace saver {
 
@@ -70,6 +71,10 @@ void ShoutWindow::ShowText(const QString& text, int left, int top, int width, in
     windows_.SetVisibleRect(this, QRect(QPoint(0, 0), place_.size()));
     update();
 }
+
+void ShoutWindow::keyPressEvent(QKeyEvent* event) { PassKeyToParent(this, event); }
+
+void ShoutWindow::keyReleaseEvent(QKeyEvent* event) { PassKeyToParent(this, event); }
 
 void ShoutWindow::mouseMoveEvent(QMouseEvent* event) {
     if (onCursorSeen)

@@ -35,6 +35,8 @@ class ShoutWindow : public QRasterWindow {
     std::function<void(QPoint)> onCursorSeen;
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 

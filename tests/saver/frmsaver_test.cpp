@@ -176,6 +176,23 @@ TEST_F(SaverWindowTest, PicturesAndTheShoutBoxSwallowMouseInput) {
     EXPECT_EQ(events.size(), 2u);
 }
 
+// Another program can give the keyboard focus to a craft window or the shout box: their keys are
+// the saver window's.
+TEST_F(SaverWindowTest, KeysOnTheCraftAndTheShoutBoxAreTheSaverWindows) {
+    saver->PrepareSaverMode();
+    std::vector<int> offered;
+    saver->ForwardKey = [&offered](QKeyEvent* event) {
+        offered.push_back(event->type());
+        return false;
+    };
+    QTest::keyClick(saver->Image2[0], Qt::Key_A);
+    EXPECT_EQ(offered, (std::vector<int>{QEvent::KeyPress, QEvent::KeyRelease}));
+    ASSERT_FALSE(events.empty()) << "the key ends the run, as on the saver window";
+    EXPECT_EQ(events.front(), "about, count -1");
+    QTest::keyClick(saver->Picture1, Qt::Key_B);
+    EXPECT_EQ(offered.size(), 4u);
+}
+
 TEST_F(SaverWindowTest, TicksShowTheCraftAndTheShout) {
     saver->PrepareSaverMode();
     saver->Timer1_Timer();
