@@ -18,7 +18,7 @@ std::unique_ptr<WindowSystem> ChooseWindowSystem(WindowUse use, std::string& why
     }
     if (!x11::X11WindowSystem::CanStart(why)) return nullptr;
     x11::X11WindowSystem::StartQt();
-    return std::make_unique<x11::X11WindowSystem>();
+    return std::make_unique<x11::X11WindowSystem>(use == WindowUse::Cover);
 }
 
 }  // namespace platform

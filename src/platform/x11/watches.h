@@ -16,9 +16,16 @@ namespace platform::x11 {
 /// WindowSystem::WatchTopLevelWindows). Null without an X connection.
 std::unique_ptr<Watch> WatchTopLevelWindows(TopLevelHandlers handlers);
 
-/// Guards our own `window` against shapes and other clients' windows inside it, on a connection
-/// of its own (see WindowSystem::GuardWindow). Null without an X connection or shape extension.
-std::unique_ptr<Watch> GuardWindow(WId window);
+/// The X connection that the guards of a run's windows share, opened once for the whole run.
+class GuardConnection;
+
+/// Opens the guards' connection; null when the X server takes no more clients or has no shape
+/// extension.
+std::shared_ptr<GuardConnection> OpenGuardConnection();
+
+/// Guards our own `window` against shapes and other clients' windows inside it, on `guards`
+/// (see WindowSystem::GuardWindow). Null without an X connection or without `guards`.
+std::unique_ptr<Watch> GuardWindow(const std::shared_ptr<GuardConnection>& guards, WId window);
 
 /// Checks `window` and follows its size and its end (see WindowSystem::WatchForeignWindow).
 ForeignWindow WatchForeignWindow(WId window, std::function<void(int, int)> resized,

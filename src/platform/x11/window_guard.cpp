@@ -1,18 +1,24 @@
-// The guard of one of our windows against what another client may do to it in place: give it a
+// The guards of our windows against what another client may do to them in place: give one a
 // shape, through which the desktop would show, or show a window of its own inside it or inside
-// any window of ours within it (a craft, the shout box). The guard has a connection of its own:
-// the events of our window's children (among them a notice of every move of every craft) would
-// reach Qt on its connection, which takes a child's configure notice for one of the window
-// itself. Events selected by another connection never reach Qt.
+// any window of ours within it (a craft, the shout box). The guards
+// share a connection of their own: the events of our windows' children (among them a notice of
+// every move of every craft) would reach Qt on its connection, which takes a child's configure
+// notice for one of the window itself. Events selected by another connection never reach Qt.
+//
+// That connection is opened once, as the run starts, before the application's own, and serves
+// every window of the run, windows made again included: a run that has its X connection has its
+// guards, however many connections other clients hold by the time a window is made again.
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QAbstractEventDispatcher>
 #include <QMetaObject>
 #include <QObject>
-#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -21,35 +27,67 @@
 
 namespace platform::x11 {
 
-namespace {
-
-class WindowGuard : public Watch {
+class GuardConnection {
   public:
-    WindowGuard(xcb_connection_t* own, xcb_window_t window, std::uint8_t shapeEvent,
-                const xcb_setup_t* ours)
-        : own_(own),
-          window_(window),
-          shapeEvent_(shapeEvent),
-          oursBase_(ours->resource_id_base),
-          oursMask_(ours->resource_id_mask) {
-        // Read each time the program is about to wait, not when the connection has something:
-        // every move of every craft brings a notice here, which must not wake the program. A
-        // window of another client is hidden by the next wake-up (the race's ticks come every
-        // 150 ms).
-        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance()) {
-            draining_ = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock,
-                                         [this] { Drain(); });
-        }
-        Follow({window_});
-        xcb_flush(own_);
-        Drain();  // what came before
-    }
-    ~WindowGuard() override {
+    GuardConnection(xcb_connection_t* own, std::uint8_t shapeEvent)
+        : own_(own), shapeEvent_(shapeEvent) {}
+    ~GuardConnection() {
         QObject::disconnect(draining_);
         xcb_disconnect(own_);
     }
-    WindowGuard(const WindowGuard&) = delete;
-    WindowGuard& operator=(const WindowGuard&) = delete;
+    GuardConnection(const GuardConnection&) = delete;
+    GuardConnection& operator=(const GuardConnection&) = delete;
+
+    /// Starts guarding `window`, of the application's connection `ours`.
+    void Add(xcb_window_t window, xcb_connection_t* ours) {
+        const xcb_setup_t* setup = xcb_get_setup(ours);
+        oursBase_ = setup->resource_id_base;
+        oursMask_ = setup->resource_id_mask;
+        if (windows_.empty()) {
+            // Read each time the program is about to wait, not when the connection has
+            // something: every move of every craft brings a notice here, which must not wake the
+            // program. A window of another client is hidden by the next wake-up (the race's ticks
+            // come every 150 ms).
+            if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance()) {
+                draining_ = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock,
+                                             [this] { Drain(); });
+            }
+        }
+        windows_.insert(window);
+        xcb_shape_select_input(own_, window, 1);
+        // What another client did to it before the server took these (a window is shown before
+        // its guard starts) goes too: its shape, and windows of the client inside it (Follow).
+        const xcb_shape_query_extents_cookie_t extents = xcb_shape_query_extents(own_, window);
+        Reply<xcb_shape_query_extents_reply_t> shaped(
+            xcb_shape_query_extents_reply(own_, extents, nullptr));
+        if (shaped && shaped->bounding_shaped) {
+            xcb_shape_mask(own_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_NONE);
+        }
+        if (shaped && shaped->clip_shaped) {
+            xcb_shape_mask(own_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_CLIP, window, 0, 0, XCB_NONE);
+        }
+        Follow({window}, window);
+        xcb_flush(own_);
+        Drain();  // what came before
+    }
+
+    /// Stops guarding `window`, which may be gone already (the error that brings is read and
+    /// dropped with the events).
+    void Remove(xcb_window_t window) {
+        if (windows_.erase(window) == 0) return;
+        const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+        for (auto it = followed_.begin(); it != followed_.end();) {
+            if (it->second != window) {
+                ++it;
+                continue;
+            }
+            xcb_change_window_attributes(own_, it->first, XCB_CW_EVENT_MASK, &none);
+            it = followed_.erase(it);
+        }
+        xcb_shape_select_input(own_, window, 0);
+        xcb_flush(own_);
+        if (windows_.empty()) QObject::disconnect(draining_);
+    }
 
   private:
     void Drain() {
@@ -59,6 +97,13 @@ class WindowGuard : public Watch {
             std::free(event);
         }
         if (sent) xcb_flush(own_);
+        if (xcb_connection_has_error(own_) && !saidBroken_) {
+            // Only the server's end breaks a connection that holds nothing, and the
+            // application's own goes with it.
+            saidBroken_ = true;
+            std::fputs("corvanta: the X connection that guards the saver's windows broke.\n",
+                       stderr);
+        }
     }
 
     // True when it sent a request.
@@ -67,57 +112,64 @@ class WindowGuard : public Watch {
         if (type == shapeEvent_) {
             const auto* e = reinterpret_cast<const xcb_shape_notify_event_t*>(event);
             // The windows guarded have no shape: any shape another client gives one goes.
-            if (e->affected_window != window_ || !e->shaped) return false;
-            xcb_shape_mask(own_, XCB_SHAPE_SO_SET, e->shape_kind, window_, 0, 0, XCB_NONE);
+            if (!windows_.contains(e->affected_window) || !e->shaped) return false;
+            xcb_shape_mask(own_, XCB_SHAPE_SO_SET, e->shape_kind, e->affected_window, 0, 0,
+                           XCB_NONE);
             return true;
         }
-        // Every event here but the shape's comes from a window followed, for one of its children.
-        // A window of another client shown inside one of ours is hidden at once, as often as it
+        // Every other event here comes from a window followed, for one of its children. A
+        // window of another client shown inside one of ours is hidden at once, as often as it
         // comes; a window of ours that comes inside one is followed too.
         xcb_window_t child = XCB_NONE;
+        xcb_window_t parent = XCB_NONE;
         switch (type) {
-            case XCB_CREATE_NOTIFY:
-                child = reinterpret_cast<const xcb_create_notify_event_t*>(event)->window;
-                if (!Ours(child)) return false;  // hidden once it shows
+            case XCB_CREATE_NOTIFY: {
+                const auto* e = reinterpret_cast<const xcb_create_notify_event_t*>(event);
+                if (!Ours(e->window)) return false;  // hidden once it shows
+                child = e->window;
+                parent = e->parent;
                 break;
-            case XCB_MAP_NOTIFY:
-                child = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window;
+            }
+            case XCB_MAP_NOTIFY: {
+                const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+                child = e->window;
+                parent = e->event;
                 break;
+            }
             case XCB_REPARENT_NOTIFY: {
                 const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
                 // Also told by the parent it left.
-                if (!Followed(e->parent)) return false;
                 child = e->window;
+                parent = e->parent;
                 break;
             }
             case XCB_DESTROY_NOTIFY:
-                Forget(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+                followed_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
                 return false;
             default:
                 return false;
         }
+        const auto under = followed_.find(parent);
+        if (under == followed_.end()) return false;
         if (Ours(child)) {
-            if (Followed(child)) return false;
-            Follow({child});
+            if (followed_.contains(child)) return false;
+            Follow({child}, under->second);
             return true;
         }
         xcb_unmap_window(own_, child);
         return true;
     }
 
-    // Follows the children of our windows `windows`, and of each window of ours inside them:
-    // windows of another client there already are hidden before the first event. One round trip
-    // a level of the tree.
-    void Follow(std::vector<xcb_window_t> windows) {
+    // Follows the children of our windows `windows` inside the guarded window `guarded`, and of
+    // each window of ours inside them: windows of another client there already are hidden before
+    // the first event. One round trip a level of the tree.
+    void Follow(std::vector<xcb_window_t> windows, xcb_window_t guarded) {
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         while (!windows.empty()) {
             std::vector<xcb_query_tree_cookie_t> trees;
             for (const xcb_window_t w : windows) {
-                // The guarded window's events were asked for with its shape's.
-                if (w != window_) {
-                    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-                    xcb_change_window_attributes(own_, w, XCB_CW_EVENT_MASK, &mask);
-                }
-                followed_.push_back(w);
+                xcb_change_window_attributes(own_, w, XCB_CW_EVENT_MASK, &mask);
+                followed_[w] = guarded;
                 // Asked after the events, so no child that comes between the two is missed.
                 trees.push_back(xcb_query_tree(own_, w));
             }
@@ -129,7 +181,7 @@ class WindowGuard : public Watch {
                 for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
                     if (!Ours(children[i])) {
                         xcb_unmap_window(own_, children[i]);
-                    } else if (!Followed(children[i])) {
+                    } else if (!followed_.contains(children[i])) {
                         next.push_back(children[i]);
                     }
                 }
@@ -137,30 +189,39 @@ class WindowGuard : public Watch {
             windows = std::move(next);
         }
     }
-    bool Followed(xcb_window_t w) const {
-        return std::find(followed_.begin(), followed_.end(), w) != followed_.end();
-    }
-    void Forget(xcb_window_t w) {
-        followed_.erase(std::remove(followed_.begin(), followed_.end(), w), followed_.end());
-    }
 
     // Every window that Qt makes carries its connection's id base.
     bool Ours(xcb_window_t w) const { return (w & ~oursMask_) == oursBase_; }
 
     xcb_connection_t* own_;
-    xcb_window_t window_;
     std::uint8_t shapeEvent_;
-    std::uint32_t oursBase_, oursMask_;
-    /// Our windows whose children are followed: the guarded one and ours inside it.
-    std::vector<xcb_window_t> followed_;
+    std::uint32_t oursBase_ = 0, oursMask_ = 0;
+    std::set<xcb_window_t> windows_;
+    /// Our windows whose children are followed, each with the guarded window it is in: the
+    /// guarded ones themselves and ours inside them.
+    std::map<xcb_window_t, xcb_window_t> followed_;
     QMetaObject::Connection draining_;
+    bool saidBroken_ = false;
+};
+
+namespace {
+
+class WindowGuard : public Watch {
+  public:
+    WindowGuard(std::shared_ptr<GuardConnection> guards, xcb_window_t window)
+        : guards_(std::move(guards)), window_(window) {}
+    ~WindowGuard() override { guards_->Remove(window_); }
+    WindowGuard(const WindowGuard&) = delete;
+    WindowGuard& operator=(const WindowGuard&) = delete;
+
+  private:
+    std::shared_ptr<GuardConnection> guards_;
+    xcb_window_t window_;
 };
 
 }  // namespace
 
-std::unique_ptr<Watch> GuardWindow(WId window) {
-    xcb_connection_t* ours = Connection();
-    if (!ours || window == 0) return nullptr;
+std::shared_ptr<GuardConnection> OpenGuardConnection() {
     xcb_connection_t* own = xcb_connect(nullptr, nullptr);
     const xcb_query_extension_reply_t* shape =
         xcb_connection_has_error(own) ? nullptr : xcb_get_extension_data(own, &xcb_shape_id);
@@ -168,13 +229,16 @@ std::unique_ptr<Watch> GuardWindow(WId window) {
         xcb_disconnect(own);
         return nullptr;
     }
+    return std::make_shared<GuardConnection>(
+        own, static_cast<std::uint8_t>(shape->first_event + XCB_SHAPE_NOTIFY));
+}
+
+std::unique_ptr<Watch> GuardWindow(const std::shared_ptr<GuardConnection>& guards, WId window) {
+    xcb_connection_t* ours = Connection();
+    if (!guards || !ours || window == 0) return nullptr;
     const auto id = static_cast<xcb_window_t>(window);
-    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(own, id, XCB_CW_EVENT_MASK, &mask);
-    xcb_shape_select_input(own, id, 1);
-    return std::make_unique<WindowGuard>(
-        own, id, static_cast<std::uint8_t>(shape->first_event + XCB_SHAPE_NOTIFY),
-        xcb_get_setup(ours));
+    guards->Add(id, ours);
+    return std::make_unique<WindowGuard>(guards, id);
 }
 
 }  // namespace platform::x11

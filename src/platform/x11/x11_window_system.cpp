@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QWindow>
+#include <cstdio>
 
 #include "platform/shape.h"
 #include "platform/x11/connection.h"
@@ -19,6 +20,12 @@ namespace {
 // A window that has its native window on the server.
 bool Created(QWindow* window) { return window && window->handle(); }
 }  // namespace
+
+X11WindowSystem::X11WindowSystem(bool guarded) {
+    if (guarded) guards_ = OpenGuardConnection();
+}
+
+X11WindowSystem::~X11WindowSystem() = default;
 
 bool X11WindowSystem::CanStart(std::string& why) {
     if (qgetenv("DISPLAY").isEmpty()) {
@@ -47,6 +54,8 @@ std::string X11WindowSystem::WhyNoLock() {
     return "this is a Wayland session (its X server is Xwayland), where an X11 grab holds no "
            "Wayland program, so a password-protected run would be no lock; not starting.";
 }
+
+void X11WindowSystem::EndBeforeTeardown(int) { guards_.reset(); }
 
 void X11WindowSystem::PaintBlackByServer(QWindow* window) {
     if (window) x11::PaintBlackByServer(window);
@@ -113,7 +122,17 @@ std::unique_ptr<Watch> X11WindowSystem::WatchTopLevelWindows(TopLevelHandlers ha
 
 std::unique_ptr<Watch> X11WindowSystem::GuardWindow(QWindow* window) {
     if (!Created(window)) return nullptr;
-    return x11::GuardWindow(window->winId());
+    // Had at the start whenever the server took a client then; tried again only when it did not.
+    if (!guards_) guards_ = OpenGuardConnection();
+    std::unique_ptr<Watch> guard = x11::GuardWindow(guards_, window->winId());
+    if (!guard && !saidUnguarded_) {
+        saidUnguarded_ = true;
+        std::fputs(
+            "corvanta: the saver's windows are not guarded against the shapes and windows that "
+            "other programs give them: no X connection with the shape extension could be had.\n",
+            stderr);
+    }
+    return guard;
 }
 
 ForeignWindow X11WindowSystem::WatchForeignWindow(WId window, std::function<void(int, int)> resized,

@@ -2,14 +2,23 @@
 // platform): every call of the seam goes to the files of this folder, one concern each.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/window_system.h"
 
 namespace platform::x11 {
 
+class GuardConnection;
+
 class X11WindowSystem : public WindowSystem {
   public:
+    /// Before the application exists. A run that covers the screens (`guarded`) opens the
+    /// connection of its windows' guards here, before the application's own, so that it has them
+    /// whenever it has its own.
+    explicit X11WindowSystem(bool guarded = false);
+    ~X11WindowSystem() override;
+
     /// Before the application exists: true when an X server answers at DISPLAY; else false, with
     /// why as one sentence.
     static bool CanStart(std::string& why);
@@ -23,7 +32,8 @@ class X11WindowSystem : public WindowSystem {
     std::string WhyNoLock() override;
     bool DialogsLiveOnCover() const override { return false; }
     bool CoversNeedTheirRole() const override { return false; }
-    void EndBeforeTeardown(int) override {}
+    /// Closes the guards' connection while the application's is still there.
+    void EndBeforeTeardown(int) override;
 
     void PaintBlackByServer(QWindow* window) override;
     void StopExposeEvents(QWindow* window) override;
@@ -58,6 +68,10 @@ class X11WindowSystem : public WindowSystem {
     std::unique_ptr<platform::ServerPictures> MakeServerPictures() override;
     bool ShowsServerPictures(QWindow* window) override;
     void ShowServerPicture(QWindow* window, const ServerPicture& picture) override;
+
+  private:
+    std::shared_ptr<GuardConnection> guards_;
+    bool saidUnguarded_ = false;
 };
 
 }  // namespace platform::x11
