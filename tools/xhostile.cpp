@@ -11,21 +11,33 @@
 //   corvanta-xhostile destroy WINDOW-ID            destroys WINDOW
 //   corvanta-xhostile override-off WINDOW-ID       clears WINDOW's override-redirect, so that a
 //                                                  window manager gets its next map, and unmaps it
+//   corvanta-xhostile slots WINDOW-ID              opens connections until the server takes no
+//                                                  more, destroys WINDOW, gives the window that
+//                                                  is then shown under the name "Corvanta" a
+//                                                  shape with a hole at 20,20 (200 x 200), waits
+//                                                  up to 20 s for that shape to go, and gives
+//                                                  the connections back: status 0 when it went,
+//                                                  1 when it stayed or no window came
 //   corvanta-xhostile hold                         holds the keyboard and the pointer until
 //                                                  SIGUSR1, then lets them go
 //   corvanta-xhostile hold-keyboard                the same with the keyboard alone
 // What a mode makes, it makes on WINDOW's screen. Each prints "done" on a line of its own once the
-// server has carried out what it did ("held" and then "released" for hold); the modes that keep
-// something stay until they are killed.
+// server has carried out what it did ("held" and then "released" for hold; for slots, what it
+// saw, then "released"); the modes that keep something stay until they are killed.
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,18 +69,109 @@ const xcb_screen_t* ScreenOf(xcb_connection_t* conn, xcb_window_t window) {
     for (;;) pause();
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The next event, or null once `until` has passed.
+xcb_generic_event_t* NextEvent(xcb_connection_t* conn, Clock::time_point until) {
+    for (;;) {
+        if (xcb_generic_event_t* event = xcb_poll_for_event(conn)) return event;
+        if (xcb_connection_has_error(conn)) return nullptr;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) return nullptr;
+        pollfd fd{xcb_get_file_descriptor(conn), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(left));
+    }
+}
+
+bool NamedCorvanta(xcb_connection_t* conn, xcb_window_t window) {
+    xcb_get_property_reply_t* name = xcb_get_property_reply(
+        conn, xcb_get_property(conn, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+        nullptr);
+    const bool named = name && xcb_get_property_value_length(name) == 8 &&
+                       std::memcmp(xcb_get_property_value(name), "Corvanta", 8) == 0;
+    free(name);
+    return named;
+}
+
+// The slots mode (see the top of the file).
+int TakeEverySlot(xcb_connection_t* conn, const xcb_screen_t* screen, xcb_window_t target) {
+    // The server's limit, not the tool's, is what ends the connections.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    const std::uint32_t substructure = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(conn, screen->root, XCB_CW_EVENT_MASK, &substructure);
+    Sync(conn);
+    std::vector<xcb_connection_t*> held;
+    for (;;) {
+        xcb_connection_t* more = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(more)) {
+            xcb_disconnect(more);
+            break;
+        }
+        held.push_back(more);
+    }
+    std::printf("full after %zu more connections\n", held.size());
+    xcb_destroy_window(conn, target);
+    Sync(conn);
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    xcb_window_t cover = XCB_NONE;
+    bool whole = false;
+    const std::uint8_t shapeNotify =
+        xcb_get_extension_data(conn, &xcb_shape_id)->first_event + XCB_SHAPE_NOTIFY;
+    while (xcb_generic_event_t* event = NextEvent(conn, until)) {
+        const std::uint8_t type = event->response_type & ~0x80;
+        if (cover == XCB_NONE && type == XCB_MAP_NOTIFY) {
+            const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+            if (NamedCorvanta(conn, e->window)) {
+                cover = e->window;
+                std::printf("made again as 0x%x\n", cover);
+                // All of the window but a hole over 20,20 (200 x 200).
+                const auto w = static_cast<std::uint16_t>(screen->width_in_pixels);
+                const auto h = static_cast<std::uint16_t>(screen->height_in_pixels);
+                const xcb_rectangle_t around[] = {
+                    {0, 0, w, 20},
+                    {0, 220, w, static_cast<std::uint16_t>(h - 220)},
+                    {0, 20, 20, 200},
+                    {220, 20, static_cast<std::uint16_t>(w - 220), 200}};
+                xcb_shape_select_input(conn, cover, 1);
+                xcb_shape_rectangles(conn, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                                     XCB_CLIP_ORDERING_UNSORTED, cover, 0, 0, 4, around);
+                Sync(conn);
+            }
+        } else if (cover != XCB_NONE && type == shapeNotify) {
+            const auto* e = reinterpret_cast<const xcb_shape_notify_event_t*>(event);
+            whole =
+                e->affected_window == cover && e->shape_kind == XCB_SHAPE_SK_BOUNDING && !e->shaped;
+        }
+        free(event);
+        if (whole) break;
+    }
+    std::printf(cover == XCB_NONE ? "the window was not made again\n"
+                : whole           ? "its shape went\n"
+                                  : "its shape stayed\n");
+    for (xcb_connection_t* more : held) xcb_disconnect(more);
+    Sync(conn);
+    Say("released");
+    xcb_disconnect(conn);
+    return whole ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc >= 2 ? argv[1] : "";
     const bool hold = mode == "hold" || mode == "hold-keyboard";
     if ((hold && argc != 2) ||
-        (!hold && (argc != 3 || (mode != "reparent-destroy" && mode != "reparent-hide" &&
-                                 mode != "reparent-grab" && mode != "shape" && mode != "child" &&
-                                 mode != "destroy" && mode != "override-off")))) {
+        (!hold &&
+         (argc != 3 || (mode != "reparent-destroy" && mode != "reparent-hide" &&
+                        mode != "reparent-grab" && mode != "shape" && mode != "child" &&
+                        mode != "destroy" && mode != "override-off" && mode != "slots")))) {
         std::fprintf(stderr,
                      "usage: corvanta-xhostile reparent-destroy|reparent-hide|reparent-grab|"
-                     "shape|child|destroy|override-off WINDOW-ID, or hold|hold-keyboard\n");
+                     "shape|child|destroy|override-off|slots WINDOW-ID, or hold|hold-keyboard\n");
         return 2;
     }
     // SIGUSR1 ends the hold: blocked here, taken with sigwait below.
@@ -113,6 +216,7 @@ int main(int argc, char** argv) {
         xcb_disconnect(conn);
         return 0;
     }
+    if (mode == "slots") return TakeEverySlot(conn, screen, target);
     if (mode == "destroy") {
         xcb_destroy_window(conn, target);
         Sync(conn);

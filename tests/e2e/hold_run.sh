@@ -50,6 +50,7 @@ setup-open         openbox                  yes
 unmanaged          openbox                  yes
 prompt-unmanaged   openbox                  yes
 about-unmanaged    openbox                  yes
+slots              none                     yes
 "
 read -r _ wm protected < <(grep -E "^$row " <<<"$rows") || fail "no row $row"
 
@@ -394,6 +395,28 @@ case $row in
     "$xprobe" grab >/dev/null || fail "$row: another client could grab the keyboard of a stopped saver"
     area_is_black || fail "$row: probe-window shows through a stopped saver"
     kill -CONT "$CORVANTA_PID"
+    ;;
+  slots)
+    # Another client holds every connection the server takes and destroys the saver's window; the
+    # window made again is given a shape with a hole before any other client can connect, which
+    # must go all the same. Once the connections are given back, the window is shaped again.
+    "$tools/corvanta-xhostile" slots "$saver" >"$E2E_TMP/slots.out" ||
+      fail "$row: the window made again kept its shape: $(cat "$E2E_TMP/slots.out")"
+    saver=
+    wait_for 5 found saver Corvanta || fail "$row: no saver window once the slots were back"
+    "$tools/corvanta-xhostile" shape "$saver" >/dev/null || fail "$row: corvanta-xhostile failed"
+    area_is_black || fail "$row: probe-window shows through the saver"
+    "$xprobe" grab >/dev/null || fail "$row: another client could grab the keyboard"
+    # A key wakes the prompt and nothing else; only the password ends the run.
+    xdotool key space
+    wait_for 10 has_window パスワード || fail "$row: no unlock prompt after a key"
+    alive "$CORVANTA_PID" || fail "$row: the protected run ended"
+    area_is_black || fail "$row: probe-window shows through the saver under the prompt"
+    xdotool type sail4fun
+    wait_for "$PASSWORD_WAIT" has_window About || fail "$row: the password did not end the run"
+    wait_for 12 not_alive "$CORVANTA_PID" || fail "$row: the program did not end"
+    echo "1 passed, 0 failed"
+    exit 0
     ;;
   held-at-start)
     # Letting go of a grab is no input of the user's: the run takes the keyboard and stays.
