@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -161,6 +162,21 @@ TEST(QtMessages, OnlyTheKnownOnesAreKeptFromTheHandlerBefore) {
     qWarning("three");
     qInstallMessageHandler(nullptr);
     EXPECT_EQ(passedOn, (std::vector<QString>{QStringLiteral("one"), QStringLiteral("three")}));
+}
+
+void LogAtExit() { qWarning("logged at exit"); }
+
+// The filter is there for as long as the process: a message logged as the process ends, after
+// every static of the program is gone, is still passed on.
+TEST(QtMessagesDeathTest, AMessageAtTheProcessEndIsPassedOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, where no filter is yet
+    EXPECT_EXIT(
+        {
+            std::atexit(LogAtExit);  // runs after what is made from here on is gone
+            platform::DropQtMessages([](QtMsgType, const QString&) { return false; });
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "logged at exit");
 }
 
 }  // namespace
