@@ -45,6 +45,8 @@ void HoldStopSignals() {
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
+void IgnoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
+
 struct SignalWatcher::Saved {
     std::array<struct sigaction, kSignals.size()> actions{};
 };

@@ -21,6 +21,12 @@ namespace platform {
 /// thread is started. The watcher takes the held signals when it is made.
 void HoldStopSignals();
 
+/// Has a write to a socket or pipe whose other end is closed fail (EPIPE) rather than end the
+/// process with SIGPIPE: xcb writes to the X server's socket with plain writev, so an X server
+/// that ends as the program does (both stopped at once, say) would otherwise kill the program
+/// halfway through its ending. Call first thing in the program.
+void IgnoreBrokenPipes();
+
 class SignalWatcher {
   public:
     using Callback = std::function<void(int signal)>;
