@@ -6,8 +6,10 @@
 
 namespace dialogs {
 
-ClosingDialog::ClosingDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
-    platform::NeverMinimised(this);
+ClosingDialog::ClosingDialog(platform::WindowSystem& windows, QWidget* parent,
+                             Qt::WindowFlags flags)
+    : QDialog(parent, flags) {
+    platform::NeverMinimised(this, windows);
 }
 
 void ClosingDialog::reject() { close(); }

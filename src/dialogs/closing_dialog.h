@@ -5,15 +5,21 @@
 
 class QCloseEvent;
 
+namespace platform {
+class WindowSystem;
+}
+
 namespace dialogs {
 
 /// A dialog that closes the ordinary way (close(), so that the application sees its last window
 /// close) on Esc, on the close box and on its own Cancel. Form_Unload runs on every close. It is
-/// never left minimised (it has no minimise button).
+/// never left minimised, nor offered to be minimised or maximised (it has no button for either),
+/// on `windows`, which must outlive it.
 class ClosingDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit ClosingDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ClosingDialog(platform::WindowSystem& windows, QWidget* parent = nullptr,
+                  Qt::WindowFlags flags = {});
 
   protected:
     void reject() override;

@@ -34,7 +34,7 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* caption, int left, int top,
 }  // namespace
 
 CVConfig::CVConfig(settings::Settings& s, platform::Desktop& desktop, QWidget* parent)
-    : ClosingDialog(parent, DialogFlags()), settings_(s), desktop_(desktop) {
+    : ClosingDialog(desktop.Windows(), parent, DialogFlags()), settings_(s), desktop_(desktop) {
     setWindowTitle(QStringLiteral("Setup"));
     SetTwipsInnerSize(this, kInnerWidth, kInnerHeight);
     BuildControls();

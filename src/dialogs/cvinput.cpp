@@ -14,7 +14,7 @@ namespace dialogs {
 
 CVInput::CVInput(const settings::Settings& s, platform::Desktop& desktop,
                  std::function<void()> onUnlocked, QWidget* parent)
-    : ClosingDialog(parent, DialogFlags()),
+    : ClosingDialog(desktop.Windows(), parent, DialogFlags()),
       settings_(s),
       desktop_(desktop),
       onUnlocked_(std::move(onUnlocked)) {

@@ -36,7 +36,7 @@ QString WithoutTrailingSpaces(QString text) {
 }  // namespace
 
 CVPassWD::CVPassWD(settings::Settings& s, platform::Desktop& desktop, QWidget* parent)
-    : ClosingDialog(parent, DialogFlags()), settings_(s), desktop_(desktop) {
+    : ClosingDialog(desktop.Windows(), parent, DialogFlags()), settings_(s), desktop_(desktop) {
     setWindowTitle(QStringLiteral("Password Options"));
     CheckTyped = [this](const std::string& typed) {
         return settings::IsCurrentPassword(settings_.Password, typed);

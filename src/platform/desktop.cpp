@@ -61,10 +61,11 @@ void Desktop::MsgBox(const QString& text, int style, const QString& title, QWidg
     }
     QPointer<QWidget> before = openBox_;
     const bool onCover = windows_.DialogsLiveOnCover();
-    ShowMessageBox(text, style, title, parent, InSaverMode(), onCover, [this](QWidget* box) {
-        openBox_ = box;
-        topmost_.SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    });
+    ShowMessageBox(
+        text, style, title, parent, windows_, InSaverMode(), onCover, [this](QWidget* box) {
+            openBox_ = box;
+            topmost_.SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        });
     openBox_ = before;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/caption_frame.h"
 #include "platform/unminimised.h"
+#include "platform/window_system.h"
 
 namespace platform {
 
@@ -27,11 +28,11 @@ QString MessageBoxTitle(const QString& title) {
 }
 
 void ShowMessageBox(const QString& text, int style, const QString& title, QWidget* parent,
-                    bool overWindowManager, bool onCover,
+                    WindowSystem& windows, bool overWindowManager, bool onCover,
                     const std::function<void(QWidget*)>& onTop) {
     QMessageBox box(IconFor(style), MessageBoxTitle(title), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
-    NeverMinimised(&box);
+    NeverMinimised(&box, windows);
     onCover = onCover && overWindowManager;
     // Modal before it shows, as exec() cannot make a shown box modal. QMessageBox gives itself
     // its parent again here, which sets its window flags anew: the flags come after it.

@@ -9,6 +9,8 @@ class QWidget;
 
 namespace platform {
 
+class WindowSystem;
+
 /// The application title, shown by a message box without a title of its own.
 inline constexpr char kAppTitle[] = "SCRNSAVE:Corvanta";
 
@@ -23,14 +25,14 @@ using MessageBoxHook = std::function<void(const QString& text, const QString& ti
 QString MessageBoxTitle(const QString& title);
 
 /// Shows a real modal box with `text` as plain text and an OK button, above every other window,
-/// and returns when it is closed. `overWindowManager`: the box stands outside the window
-/// manager's reach and takes the keyboard focus itself, as it must over a running saver; `onTop`
-/// is then called with the box before it shows, to keep it above the saver. `onCover`: such a box
-/// is a child window of the saver's cover, whose keys are the cover's (see
+/// on `windows`, and returns when it is closed. `overWindowManager`: the box stands outside the
+/// window manager's reach and takes the keyboard focus itself, as it must over a running saver;
+/// `onTop` is then called with the box before it shows, to keep it above the saver. `onCover`: such
+/// a box is a child window of the saver's cover, whose keys are the cover's (see
 /// WindowSystem::DialogsLiveOnCover): it is not modal then (Qt would hold every key of the cover
 /// back from it), and the caller hands it the keys.
 void ShowMessageBox(const QString& text, int style, const QString& title, QWidget* parent,
-                    bool overWindowManager, bool onCover,
+                    WindowSystem& windows, bool overWindowManager, bool onCover,
                     const std::function<void(QWidget*)>& onTop = {});
 
 }  // namespace platform

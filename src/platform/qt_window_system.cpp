@@ -60,6 +60,8 @@ void QtWindowSystem::MapAgain(QWindow*) {}
 
 void QtWindowSystem::PutBackOnDesktop(QWindow*) {}
 
+void QtWindowSystem::OfferNoMinimiseOrMaximise(QWindow*) {}
+
 std::unique_ptr<Watch> QtWindowSystem::GrabInput(std::function<QWindow*()>) { return nullptr; }
 
 std::unique_ptr<Watch> QtWindowSystem::RememberFocus() { return nullptr; }

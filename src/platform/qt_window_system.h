@@ -26,6 +26,7 @@ class QtWindowSystem : public WindowSystem {
                         std::uint32_t maxRequestUnits) override;
     void MapAgain(QWindow* window) override;
     void PutBackOnDesktop(QWindow* window) override;
+    void OfferNoMinimiseOrMaximise(QWindow* window) override;
 
     std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver) override;
     std::unique_ptr<Watch> RememberFocus() override;

@@ -3,6 +3,9 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include "platform/window_system.h"
 
 namespace platform {
 
@@ -10,9 +13,16 @@ namespace {
 
 class Unminimiser : public QObject {
   public:
-    explicit Unminimiser(QWidget* window) : QObject(window), window_(window) {}
+    Unminimiser(QWidget* window, WindowSystem& windows)
+        : QObject(window), window_(window), windows_(windows) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // Qt has made the native window by now, and maps it after this event. A window outside
+        // the window manager's reach is offered nothing anyway.
+        if (watched == window_ && event->type() == QEvent::Show && window_->isWindow() &&
+            !window_->windowFlags().testFlag(Qt::BypassWindowManagerHint)) {
+            windows_.OfferNoMinimiseOrMaximise(window_->windowHandle());
+        }
         if (watched == window_ && event->type() == QEvent::WindowStateChange &&
             (window_->windowState() & Qt::WindowMinimized)) {
             // After the change is done: the window manager's iconic state is then undone too.
@@ -27,13 +37,14 @@ class Unminimiser : public QObject {
 
   private:
     QWidget* window_;
+    WindowSystem& windows_;
 };
 
 }  // namespace
 
-void NeverMinimised(QWidget* window) {
+void NeverMinimised(QWidget* window, WindowSystem& windows) {
     if (!window) return;
-    window->installEventFilter(new Unminimiser(window));
+    window->installEventFilter(new Unminimiser(window, windows));
 }
 
 }  // namespace platform

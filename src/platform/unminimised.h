@@ -7,8 +7,12 @@ class QWidget;
 
 namespace platform {
 
+class WindowSystem;
+
 /// From now on `window` (a top-level widget) is shown again at once whenever a window manager
-/// minimises it. The watch lasts as long as the window.
-void NeverMinimised(QWidget* window);
+/// minimises it, and each time it is shown the window manager of `windows` (which must outlive
+/// it) is asked to offer neither minimise nor maximise for it (see
+/// WindowSystem::OfferNoMinimiseOrMaximise). The watch lasts as long as the window.
+void NeverMinimised(QWidget* window, WindowSystem& windows);
 
 }  // namespace platform

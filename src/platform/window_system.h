@@ -212,6 +212,15 @@ class WindowSystem {
     /// its own, nothing.
     virtual void PutBackOnDesktop(QWindow* window) = 0;
 
+    // ---- What our windows are to the desktop --------------------------------------------------
+
+    /// Asks the window manager to offer neither minimise nor maximise for the top-level `window`
+    /// of ours that it manages (a dialog of fixed size, without those buttons): its title bar
+    /// shows neither, nor does its list of what can be done to the window. Where the window
+    /// manager takes the window's own hints for that, nothing is needed. Call it once the native
+    /// window is made and before it is mapped. Without a server of its own, nothing.
+    virtual void OfferNoMinimiseOrMaximise(QWindow* window) = 0;
+
     // ---- Input and stacking -------------------------------------------------------------------
 
     /// Takes the keyboard and the pointer for the program: other programs get no key or mouse

@@ -3,7 +3,8 @@
 # "Password is saved.", also when the setup dialog is then cancelled; and a paste longer than a
 # password box keeps its first 127 characters, in the password boxes and in the unlock prompt
 # alike, so that the same paste sets the password and unlocks. Neither the dialogs nor their
-# message boxes stay minimised, as they have no minimise button (openbox offers it in its menu).
+# message boxes stay minimised, as they have no minimise button (openbox offers it in its menu),
+# and openbox offers to minimise or maximise none of them.
 # usage: password_run.sh CORVANTA CORVANTA-SHOT
 set -euo pipefail
 bin=${1:?usage: password_run.sh CORVANTA CORVANTA-SHOT}
@@ -19,43 +20,51 @@ printf '%s' "$long" | xclip -selection clipboard -loops 0 >/dev/null 2>&1 &
 stop_at_exit $!
 ini=$CORVANTA_WINDIR/CONTROL.INI
 
-# minimise_comes_back TITLE: the window minimised by the window manager is shown again at once.
-# The window manager's word on the window's state (WM_STATE), followed from before the request
-# on: xprop prints it once, then again on each change, as it reads it then. Two changes (to
-# Iconic, and back), the latest read Normal: it was minimised and came back, however short the
-# while (xprop may read Normal both times).
-minimise_comes_back() {
-  # A log of its own for each window: the spy's shell opens it only once it runs, and a log left
-  # by the one before would answer the first wait below.
-  local id log=$E2E_TMP/wm-state-$1.log
+# never_minimised TITLE: a request to minimise the window leaves it shown, at once or after the
+# moment the window manager had it minimised. Once the window manager has handled the request
+# (it answers one sent after it), its word on the window's state (WM_STATE) is Iconic only while
+# the window comes back.
+never_minimised() {
+  local id
   id=$(window_named "$1")
-  xprop -id "$id" -spy WM_STATE >"$log" 2>&1 &
-  local spy=$!
-  wait_for 5 grep -q 'window state: Normal' "$log" || fail "\"$1\" is not shown as Normal"
+  [[ -n $id ]] || fail "no window \"$1\""
   xdotool windowminimize "$id"
-  back() {
-    (($(grep -c 'window state:' "$log") >= 3)) &&
-      [[ $(grep 'window state:' "$log" | tail -n 1) == *Normal ]]
+  "$E2E_TOOLS/corvanta-xprobe" wm-sync || fail "openbox did not answer"
+  shown() {
+    xprop -id "$id" WM_STATE | grep -q 'window state: Normal' &&
+      xwininfo -id "$id" | grep -q 'Map State: IsViewable'
   }
-  wait_for 10 back || fail "\"$1\" stayed minimised: $(grep 'window state' "$log" | tr '\n' ' ')"
-  kill "$spy"
-  wait "$spy" 2>/dev/null || true
-  wait_for 5 has_window "$1" || fail "\"$1\" is not shown again"
+  wait_for 10 shown || fail "\"$1\" stayed minimised: $(xprop -id "$id" WM_STATE | tr '\n' ' ')"
   xdotool windowactivate "$id" 2>/dev/null || true
   wait_for 5 has_focus "$1" || fail "\"$1\" did not get the focus back"
 }
 
+# offers_neither TITLE: once the window manager has said what it offers for the window (its
+# list has the close action), it is neither minimise nor maximise.
+offers_neither() {
+  local id actions
+  id=$(window_named "$1")
+  offers() { xprop -id "$id" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_CLOSE; }
+  wait_for 5 offers || fail "openbox says nothing of what it offers for \"$1\""
+  actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)
+  [[ $actions != *_NET_WM_ACTION_MINIMIZE* && $actions != *_NET_WM_ACTION_MAXIMIZE* ]] ||
+    fail "openbox offers for \"$1\": ${actions#*= }"
+}
+
 start_corvanta "$bin" /c
 wait_for 10 has_window Setup || fail "no setup dialog"
-minimise_comes_back Setup
+offers_neither Setup
+never_minimised Setup
 # Protection on with Space on its box (Tab, Tab: from the message box over its text), which
 # clicks as the key is let go, then the button that the click enabled.
 xdotool key Tab Tab space alt+s
 wait_for 5 has_window "Password Options" || fail "no password dialog"
 wait_for 5 has_focus "Password Options" || fail "the password dialog did not get the focus"
+offers_neither "Password Options"
 xdotool key ctrl+v Tab ctrl+v Return
 wait_for "$PASSWORD_WAIT" has_window Message || fail "no \"Password is saved.\" box: $(cat "$E2E_TMP/corvanta.err")"
-minimise_comes_back Message
+offers_neither Message
+never_minimised Message
 xdotool key Return
 wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Password Options\$'" \
   || fail "the password dialog stayed open"

@@ -13,6 +13,7 @@
 #include "platform/x11/shape.h"
 #include "platform/x11/stacking.h"
 #include "platform/x11/watches.h"
+#include "platform/x11/window_roles.h"
 
 namespace platform::x11 {
 
@@ -96,6 +97,10 @@ void X11WindowSystem::MapAgain(QWindow* window) {
 
 void X11WindowSystem::PutBackOnDesktop(QWindow* window) {
     if (Created(window)) x11::PutBackOnRoot(window);
+}
+
+void X11WindowSystem::OfferNoMinimiseOrMaximise(QWindow* window) {
+    if (Created(window)) x11::OfferNoMinimiseOrMaximise(window);
 }
 
 std::unique_ptr<Watch> X11WindowSystem::GrabInput(std::function<QWindow*()> receiver) {

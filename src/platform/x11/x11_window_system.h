@@ -45,6 +45,7 @@ class X11WindowSystem : public WindowSystem {
                         std::uint32_t maxRequestUnits) override;
     void MapAgain(QWindow* window) override;
     void PutBackOnDesktop(QWindow* window) override;
+    void OfferNoMinimiseOrMaximise(QWindow* window) override;
 
     std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver) override;
     std::unique_ptr<Watch> RememberFocus() override;

@@ -1,0 +1,78 @@
+#include "platform/x11/window_roles.h"
+
+#include <xcb/xcb.h>
+
+#include <QWindow>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/x11/xcb.h"
+
+namespace platform::x11 {
+
+namespace {
+
+// The window's X id, or XCB_NONE when it has no native window yet (or there is no X connection).
+xcb_window_t NativeId(xcb_connection_t* conn, QWindow* window) {
+    if (!conn || !window || !window->handle()) return XCB_NONE;
+    return static_cast<xcb_window_t>(window->winId());
+}
+
+xcb_atom_t Atom(xcb_connection_t* conn, std::string_view name) {
+    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        conn, xcb_intern_atom(conn, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+        nullptr));
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+// The window that `property` of `on` names, or XCB_NONE.
+xcb_window_t WindowIn(xcb_connection_t* conn, xcb_window_t on, xcb_atom_t property) {
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        conn, xcb_get_property(conn, 0, on, property, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4) {
+        return XCB_NONE;
+    }
+    xcb_window_t id = XCB_NONE;
+    std::memcpy(&id, xcb_get_property_value(reply.get()), sizeof id);
+    return id;
+}
+
+// The name the running window manager gives itself: the window that the root's
+// _NET_SUPPORTING_WM_CHECK names names itself there too, and carries _NET_WM_NAME. Empty without
+// such a window manager.
+std::string WindowManagerName(xcb_connection_t* conn) {
+    const xcb_atom_t check = Atom(conn, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_window_t wm = WindowIn(conn, DefaultRoot(conn), check);
+    if (wm == XCB_NONE || WindowIn(conn, wm, check) != wm) return {};
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        conn,
+        xcb_get_property(conn, 0, wm, Atom(conn, "_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+        nullptr));
+    if (!reply || reply->format != 8) return {};
+    return {static_cast<const char*>(xcb_get_property_value(reply.get())),
+            static_cast<std::size_t>(xcb_get_property_value_length(reply.get()))};
+}
+
+}  // namespace
+
+void OfferNoMinimiseOrMaximise(QWindow* window) {
+    xcb_connection_t* conn = Connection();
+    const xcb_window_t id = NativeId(conn, window);
+    if (id == XCB_NONE) return;
+    // Openbox offers minimise for every dialog and normal window, and draws a maximise button on
+    // one of fixed size, whatever its Motif hints ask; it offers neither for a toolbar, which it
+    // still frames with a caption and a close box, places and focuses like any other window.
+    // Other window managers honour the Motif hints and the fixed size that Qt sets, and some
+    // would handle a toolbar as no dialog at all: for them the type stays as it is. The dialog
+    // type follows as the one to take where the toolbar's is not known.
+    if (WindowManagerName(conn) != "Openbox") return;
+    const xcb_atom_t types[] = {Atom(conn, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                                Atom(conn, "_NET_WM_WINDOW_TYPE_DIALOG")};
+    xcb_change_property(conn, XCB_PROP_MODE_REPLACE, id, Atom(conn, "_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 2, types);
+    xcb_flush(conn);
+}
+
+}  // namespace platform::x11
