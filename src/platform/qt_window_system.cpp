@@ -62,6 +62,8 @@ void QtWindowSystem::PutBackOnDesktop(QWindow*) {}
 
 void QtWindowSystem::OfferNoMinimiseOrMaximise(QWindow*) {}
 
+void QtWindowSystem::BeDesktopBackground(QWindow*) {}
+
 std::unique_ptr<Watch> QtWindowSystem::GrabInput(std::function<QWindow*()>) { return nullptr; }
 
 std::unique_ptr<Watch> QtWindowSystem::RememberFocus() { return nullptr; }

@@ -27,6 +27,7 @@ class QtWindowSystem : public WindowSystem {
     void MapAgain(QWindow* window) override;
     void PutBackOnDesktop(QWindow* window) override;
     void OfferNoMinimiseOrMaximise(QWindow* window) override;
+    void BeDesktopBackground(QWindow* window) override;
 
     std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver) override;
     std::unique_ptr<Watch> RememberFocus() override;

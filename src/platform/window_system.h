@@ -221,6 +221,12 @@ class WindowSystem {
     /// window is made and before it is mapped. Without a server of its own, nothing.
     virtual void OfferNoMinimiseOrMaximise(QWindow* window) = 0;
 
+    /// Makes the created, unmapped `window`, a child of the desktop's own window (RootWindow), the
+    /// desktop's background: outside the window manager's reach, below every other window, and
+    /// letting every click through to the desktop's own window beneath. Without a server of its
+    /// own, nothing.
+    virtual void BeDesktopBackground(QWindow* window) = 0;
+
     // ---- Input and stacking -------------------------------------------------------------------
 
     /// Takes the keyboard and the pointer for the program: other programs get no key or mouse

@@ -43,10 +43,12 @@ const std::vector<OptionInfo>& Options() {
         {{QStringLiteral("root")},
          {},
          QStringLiteral("draw on the root window, or into $XSCREENSAVER_WINDOW when set"),
-         QStringLiteral("Draws on the root window, or, when `XSCREENSAVER_WINDOW` is set, into "
-                        "the window it names: how the XScreenSaver daemon starts its modules. "
-                        "Given with `--window-id`, as the daemon's settings preview does, the "
-                        "window _ID_ decides.")},
+         QStringLiteral("Draws on the root window, as the desktop's background: below every "
+                        "other window, outside the window manager's reach, with no grab and no "
+                        "quit on input. When `XSCREENSAVER_WINDOW` is set, draws into the window "
+                        "it names instead: how the XScreenSaver daemon starts its modules. Given "
+                        "with `--window-id`, as the daemon's settings preview does, the window "
+                        "_ID_ decides.")},
         {{QStringLiteral("scale")},
          QStringLiteral("N"),
          QStringLiteral("size of the craft for this run, ") + ScaleRange(),

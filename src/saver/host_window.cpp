@@ -13,6 +13,7 @@ HostWindow::HostWindow(SaverSurface& surface, platform::WindowSystem& windows)
 HostWindow::~HostWindow() = default;
 
 bool HostWindow::Hold(WId host, std::string& why) {
+    const bool onDesktop = host == 0 || host == windows_.RootWindow();
     if (host == 0) host = windows_.RootWindow();
     platform::ForeignWindow foreign = windows_.WatchForeignWindow(
         host, [this](int width, int height) { Resized(width, height); },
@@ -30,6 +31,9 @@ bool HostWindow::Hold(WId host, std::string& why) {
     // The window server paints the background; the program never does.
     surface_.create();
     windows_.PaintBlackByServer(&surface_);
+    // On the desktop's own window the race is its background, as the desktop's picture would be:
+    // another program's window or the window manager's menu shows over it and gets the clicks.
+    if (onDesktop) windows_.BeDesktopBackground(&surface_);
     surface_.show();
     return true;
 }

@@ -27,8 +27,9 @@ class HostWindow {
     HostWindow& operator=(const HostWindow&) = delete;
 
     /// Makes the saver's window a child of `host`, a window of a screen-saver host (0: the
-    /// desktop's own window), which it follows in size. Returns false, with `why` (the end of a
-    /// sentence), when the window cannot be drawn into; nothing is shown then.
+    /// desktop's own window, where it is the desktop's background: below every other window and
+    /// outside the window manager's reach), which it follows in size. Returns false, with `why`
+    /// (the end of a sentence), when the window cannot be drawn into; nothing is shown then.
     bool Hold(WId host, std::string& why);
     /// True once Hold succeeded.
     bool Held() const { return window_ != nullptr; }

@@ -1,5 +1,6 @@
 #include "platform/x11/window_roles.h"
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QWindow>
@@ -72,6 +73,24 @@ void OfferNoMinimiseOrMaximise(QWindow* window) {
                                 Atom(conn, "_NET_WM_WINDOW_TYPE_DIALOG")};
     xcb_change_property(conn, XCB_PROP_MODE_REPLACE, id, Atom(conn, "_NET_WM_WINDOW_TYPE"),
                         XCB_ATOM_ATOM, 32, 2, types);
+    xcb_flush(conn);
+}
+
+void BeDesktopBackground(QWindow* window) {
+    xcb_connection_t* conn = Connection();
+    const xcb_window_t id = NativeId(conn, window);
+    if (id == XCB_NONE) return;
+    // Before the map: a window manager never hears of it then.
+    const std::uint32_t overrideRedirect = 1;
+    xcb_change_window_attributes(conn, id, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    const std::uint32_t bottom = XCB_STACK_MODE_BELOW;
+    xcb_configure_window(conn, id, XCB_CONFIG_WINDOW_STACK_MODE, &bottom);
+    // An empty input shape: the pointer's events go to the window beneath, the desktop's.
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(conn, &xcb_shape_id);
+    if (shape && shape->present) {
+        xcb_shape_rectangles(conn, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                             id, 0, 0, 0, nullptr);
+    }
     xcb_flush(conn);
 }
 

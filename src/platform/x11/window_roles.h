@@ -1,5 +1,5 @@
 // What some of our windows are to the window manager and to the desktop: a dialog that offers
-// neither minimise nor maximise.
+// neither minimise nor maximise, and the desktop's background.
 #pragma once
 
 class QWindow;
@@ -10,5 +10,8 @@ namespace platform::x11 {
 /// minimising and maximising (openbox), types the unmapped `window` so that it offers neither
 /// (see WindowSystem::OfferNoMinimiseOrMaximise). Waits for the server's answers.
 void OfferNoMinimiseOrMaximise(QWindow* window);
+
+/// Makes the unmapped `window` the desktop's background (see WindowSystem::BeDesktopBackground).
+void BeDesktopBackground(QWindow* window);
 
 }  // namespace platform::x11

@@ -103,6 +103,10 @@ void X11WindowSystem::OfferNoMinimiseOrMaximise(QWindow* window) {
     if (Created(window)) x11::OfferNoMinimiseOrMaximise(window);
 }
 
+void X11WindowSystem::BeDesktopBackground(QWindow* window) {
+    if (Created(window)) x11::BeDesktopBackground(window);
+}
+
 std::unique_ptr<Watch> X11WindowSystem::GrabInput(std::function<QWindow*()> receiver) {
     if (!receiver) return nullptr;
     return x11::GrabInput(std::move(receiver));
