@@ -64,6 +64,10 @@ void QtWindowSystem::OfferNoMinimiseOrMaximise(QWindow*) {}
 
 void QtWindowSystem::BeDesktopBackground(QWindow*) {}
 
+std::unique_ptr<Watch> QtWindowSystem::WatchWindowGone(QWindow*, std::function<void()>) {
+    return nullptr;
+}
+
 std::unique_ptr<Watch> QtWindowSystem::GrabInput(std::function<QWindow*()>) { return nullptr; }
 
 std::unique_ptr<Watch> QtWindowSystem::RememberFocus() { return nullptr; }

@@ -28,6 +28,7 @@ class QtWindowSystem : public WindowSystem {
     void PutBackOnDesktop(QWindow* window) override;
     void OfferNoMinimiseOrMaximise(QWindow* window) override;
     void BeDesktopBackground(QWindow* window) override;
+    std::unique_ptr<Watch> WatchWindowGone(QWindow* window, std::function<void()> gone) override;
 
     std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver) override;
     std::unique_ptr<Watch> RememberFocus() override;

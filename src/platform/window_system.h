@@ -227,6 +227,12 @@ class WindowSystem {
     /// own, nothing.
     virtual void BeDesktopBackground(QWindow* window) = 0;
 
+    /// Tells `gone`, on the Qt thread, once another program destroys the native window of our
+    /// created `window`: Qt does not make it again, so nothing of it is shown from then on. A
+    /// native window that Qt itself destroys or makes anew is no such end. Null where no other
+    /// program can destroy our windows, or without a server of its own.
+    virtual std::unique_ptr<Watch> WatchWindowGone(QWindow* window, std::function<void()> gone) = 0;
+
     // ---- Input and stacking -------------------------------------------------------------------
 
     /// Takes the keyboard and the pointer for the program: other programs get no key or mouse

@@ -48,7 +48,8 @@ const std::vector<OptionInfo>& Options() {
                         "quit on input. When `XSCREENSAVER_WINDOW` is set, draws into the window "
                         "it names instead: how the XScreenSaver daemon starts its modules. Given "
                         "with `--window-id`, as the daemon's settings preview does, the window "
-                        "_ID_ decides.")},
+                        "_ID_ decides. The run ends once its window, or the one it draws into, "
+                        "is destroyed.")},
         {{QStringLiteral("scale")},
          QStringLiteral("N"),
          QStringLiteral("size of the craft for this run, ") + ScaleRange(),
@@ -68,7 +69,8 @@ const std::vector<OptionInfo>& Options() {
          QStringLiteral("Shows the race in an ordinary window of the desktop, for a look: "
                         "nothing is covered or grabbed, the cursor stays, the password setting "
                         "is ignored, keys and the mouse do nothing, there is no About box, and "
-                        "closing the window ends the program. The settings are only read.")},
+                        "closing the window, or its destruction by another program, ends the "
+                        "program. The settings are only read.")},
         {{QStringLiteral("help"), QStringLiteral("h")},
          {},
          QStringLiteral("print this text"),

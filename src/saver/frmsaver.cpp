@@ -62,6 +62,7 @@ frmSaver::frmSaver(const RunPlan& plan, race::RandomSource& random, platform::De
     holder.onUnlockable = [this] { EndUnlockable(); };
     holder.onUncoverable = [this] { EndRun({.status = 1, .startAgainOnX11 = true}, false); };
     hostWindow.onGone = [this] { EndRun({}, false); };
+    holder.onWindowGone = [this] { EndRun({}, false); };
     holder.onScreenSized = [this](QSize size) { FollowScreen(size); };
     hostWindow.onSized = [this](QSize size) { FollowHost(size); };
     ConnectTimers();

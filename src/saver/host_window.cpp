@@ -34,6 +34,10 @@ bool HostWindow::Hold(WId host, std::string& why) {
     // On the desktop's own window the race is its background, as the desktop's picture would be:
     // another program's window or the window manager's menu shows over it and gets the clicks.
     if (onDesktop) windows_.BeDesktopBackground(&surface_);
+    // A saver's window that another program destroyed has nothing left to show.
+    ownWatch_ = windows_.WatchWindowGone(&surface_, [this] {
+        if (onGone) onGone();
+    });
     surface_.show();
     return true;
 }

@@ -38,13 +38,15 @@ class HostWindow {
     void Resized(int width, int height);
 
     std::function<void(QSize)> onSized;  ///< the host's window has this logical size
-    std::function<void()> onGone;        ///< the host's window was destroyed
+    /// The host's window was destroyed, or the saver's own window in it: nothing is shown any more.
+    std::function<void()> onGone;
 
   private:
     SaverSurface& surface_;
     platform::WindowSystem& windows_;
     std::unique_ptr<QWindow> window_;  ///< the host's window, as Qt knows a foreign one
     std::unique_ptr<platform::Watch> watch_;
+    std::unique_ptr<platform::Watch> ownWatch_;  ///< of the saver's own window
 };
 
 }  // namespace saver

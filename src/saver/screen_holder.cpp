@@ -376,6 +376,10 @@ void ScreenHolder::ShowInWindow() {
     surface_.setGeometry(area);
     surface_.create();
     windows_.PaintBlackByServer(&surface_);
+    // Qt does not make a window again that another program destroyed: the look has ended.
+    windowWatch_ = windows_.WatchWindowGone(&surface_, [this] {
+        if (onWindowGone) onWindowGone();
+    });
     surface_.show();
 }
 

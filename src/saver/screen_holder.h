@@ -68,7 +68,8 @@ class ScreenHolder : public QObject {
     // ---- A look in an ordinary window -----------------------------------------------------------
 
     /// Shows the saver's window as an ordinary window of the desktop, framed by the window
-    /// manager, at three quarters of the screen: nothing is covered, grabbed or held.
+    /// manager, at three quarters of the screen: nothing is covered, grabbed or held. onWindowGone
+    /// is told once another program destroys the window.
     void ShowInWindow();
 
     // ---- What the holder tells
@@ -77,6 +78,7 @@ class ScreenHolder : public QObject {
     std::function<void()> onLocked;       ///< a locked run has the keyboard and the pointer
     std::function<void()> onUnlockable;   ///< a locked run cannot have them
     std::function<void()> onUncoverable;  ///< a screen cannot be covered (Wayland)
+    std::function<void()> onWindowGone;   ///< another program destroyed the look's window
     /// The saver's window over the screens has a new logical size (its monitor's mode or scale).
     std::function<void(QSize)> onScreenSized;
     /// Grabs keyboard and pointer; false if it cannot. Set to the window system's grab; tests
@@ -117,6 +119,7 @@ class ScreenHolder : public QObject {
     std::unique_ptr<platform::SessionLock> sessionLock_;  ///< a locked run's lock of the session
     std::unique_ptr<platform::Watch> grab_;  ///< the keyboard and the pointer, while held
     std::unique_ptr<platform::Watch> watch_;
+    std::unique_ptr<platform::Watch> windowWatch_;  ///< of the look's window
     /// The guard of each of our full-screen windows against changes in place.
     std::map<const SaverSurface*, std::unique_ptr<platform::Watch>> guards_;
     /// Each full-screen window's place above all others, where the window system gives one.

@@ -3,7 +3,8 @@
 # "/c" with anything more is no longer "/c"; an option that is not ours (-display, -platform,
 # -reverse, a typo) ends the program with status 2 and one line, before any window opens, so
 # that no typo locks the screen. --help, --version and bad values answer without a display.
-# --window shows the race in an ordinary window that closing ends.
+# --window shows the race in an ordinary window that closing ends, as does its destruction by
+# another program.
 set -euo pipefail
 bin=$1
 [[ -n ${2:-} ]] || { echo "usage: arguments_run.sh CORVANTA CORVANTA-SHOT" >&2; exit 2; }
@@ -70,6 +71,17 @@ CORVANTA_PID=
 wait_for 10 logged_in "$E2E_TMP/maps.log" DestroyNotify "$id" || fail "--window: its end was not seen"
 shown=$(windows_in "$E2E_TMP/maps.log" MapNotify | tr '\n' ' ')
 [[ $shown == "$(printf '0x%x' "$id") " ]] || fail "--window: a key or a move brought up a window: $shown"
+
+# --window, its window destroyed by another program: nothing is left to show, and it ends.
+start_corvanta "$bin" --window
+wait_for 10 has_window Corvanta || fail "--window: no window; $(cat "$E2E_TMP/corvanta.err")"
+"$E2E_TOOLS/corvanta-xhostile" destroy "$(window_named Corvanta)" >/dev/null ||
+  fail "--window: corvanta-xhostile failed"
+wait_for 10 not_alive "$CORVANTA_PID" || fail "--window: the run went on without its window"
+status=0
+wait "$CORVANTA_PID" || status=$?
+CORVANTA_PID=
+((status == 0)) || fail "--window: exit status $status after its window was destroyed"
 
 # Only exactly "/c" opens the setup dialog.
 start_corvanta "$bin" /c

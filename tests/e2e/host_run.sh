@@ -3,9 +3,9 @@
 # a stand-in parent window, the saver started with --window-id, or with XSCREENSAVER_WINDOW (and
 # --root). It draws craft inside and opens no window of its own, follows the parent's size down to
 # a preview and to 1 x 1, and to a new shape with the race in sight at once, ignores input,
-# survives SIGSTOP and SIGCONT, ends with status 0 on SIGTERM and when the parent goes, writes no
-# settings, and runs as several copies at once. A bad id ends it at once with one line on
-# standard error.
+# survives SIGSTOP and SIGCONT, ends with status 0 on SIGTERM, when the parent goes and when
+# another program destroys its own window, writes no settings, and runs as several copies at once.
+# A bad id ends it at once with one line on standard error.
 set -euo pipefail
 bin=$1
 shot=$2
@@ -144,6 +144,16 @@ wait_for 10 child_is "$PARENT" 1280x720+0+0 || fail "no saver window inside XSCR
 area_changes 0 0 1280 720 || fail "nothing moves inside XSCREENSAVER_WINDOW"
 kill -USR1 "$PARENT_PID"  # the parent destroys its window
 ends_with_zero "$CORVANTA_PID" "the parent's destruction"
+CORVANTA_PID=
+kill "$PARENT_PID"
+
+# ---- the saver's own window inside the host's, destroyed by another program ------------------
+start_parent 100 100 640 360
+start_corvanta "$bin" --window-id "$PARENT"
+wait_for 10 child_is "$PARENT" 640x360+0+0 || fail "no saver window of 640x360 inside the parent"
+"$tools/corvanta-xhostile" destroy "$(child_of "$PARENT" | cut -d' ' -f1)" >/dev/null ||
+  fail "corvanta-xhostile failed"
+ends_with_zero "$CORVANTA_PID" "the saver window's destruction"
 CORVANTA_PID=
 kill "$PARENT_PID"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `--root` without XSCREENSAVER_WINDOW, under openbox: the race is the desktop's background. It
 # draws on the desktop's own window, below another program's window, outside the window manager's
-# reach; it takes neither the keyboard nor the focus, and keys and clicks never end it.
+# reach; it takes neither the keyboard nor the focus, and keys and clicks never end it. Once
+# another program destroys its window, the program ends, with status 0.
 #   root_run.sh CORVANTA SHOT-TOOL
 set -euo pipefail
 bin=$1
@@ -57,4 +58,11 @@ alive "$CORVANTA_PID" || fail "input ended the run: $(cat "$E2E_TMP/corvanta.err
 wait_area_changes 15 "$shot" 300 240 980 480 || fail "nothing moves after the input"
 ! has_window About || fail "an About box opened"
 
+# Its window destroyed by another program: nothing is left to show, and the program ends.
+"$tools/corvanta-xhostile" destroy "$ours" >/dev/null || fail "corvanta-xhostile failed"
+wait_for 10 not_alive "$CORVANTA_PID" || fail "the run went on without its window"
+status=0
+wait "$CORVANTA_PID" || status=$?
+CORVANTA_PID=
+((status == 0)) || fail "the run ended with status $status: $(cat "$E2E_TMP/corvanta.err")"
 echo "1 passed, 0 failed"

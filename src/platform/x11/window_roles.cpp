@@ -3,12 +3,15 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <QPointer>
 #include <QWindow>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "platform/x11/event_watch.h"
 #include "platform/x11/xcb.h"
 
 namespace platform::x11 {
@@ -56,6 +59,29 @@ std::string WindowManagerName(xcb_connection_t* conn) {
             static_cast<std::size_t>(xcb_get_property_value_length(reply.get()))};
 }
 
+// Hears the DestroyNotify of one native window of ours. One that Qt sent itself comes after Qt
+// let go of that native window: the QWindow then has none, or another one.
+class GoneWatch : public EventWatch {
+  public:
+    GoneWatch(QWindow* window, xcb_window_t id, std::function<void()> gone)
+        : window_(window), id_(id), gone_(std::move(gone)) {}
+
+  protected:
+    void OnEvent(xcb_generic_event_t& event) override {
+        if (told_ || (event.response_type & ~0x80) != XCB_DESTROY_NOTIFY) return;
+        if (reinterpret_cast<const xcb_destroy_notify_event_t*>(&event)->window != id_) return;
+        if (!window_ || !window_->handle() || window_->winId() != id_) return;
+        told_ = true;
+        if (gone_) gone_();
+    }
+
+  private:
+    QPointer<QWindow> window_;
+    xcb_window_t id_;
+    std::function<void()> gone_;
+    bool told_ = false;
+};
+
 }  // namespace
 
 void OfferNoMinimiseOrMaximise(QWindow* window) {
@@ -92,6 +118,22 @@ void BeDesktopBackground(QWindow* window) {
                              id, 0, 0, 0, nullptr);
     }
     xcb_flush(conn);
+}
+
+std::unique_ptr<Watch> WatchWindowGone(QWindow* window, std::function<void()> gone) {
+    xcb_connection_t* conn = Connection();
+    const xcb_window_t id = NativeId(conn, window);
+    if (id == XCB_NONE) return nullptr;
+    // The window's own structure events tell of its end: asked for beside what Qt asked for.
+    Reply<xcb_get_window_attributes_reply_t> attrs(
+        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, id), nullptr));
+    if (!attrs) return nullptr;
+    if (!(attrs->your_event_mask & XCB_EVENT_MASK_STRUCTURE_NOTIFY)) {
+        const std::uint32_t mask = attrs->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(conn, id, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(conn);
+    }
+    return std::make_unique<GoneWatch>(window, id, std::move(gone));
 }
 
 }  // namespace platform::x11

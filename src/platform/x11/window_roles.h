@@ -1,6 +1,12 @@
 // What some of our windows are to the window manager and to the desktop: a dialog that offers
-// neither minimise nor maximise, and the desktop's background.
+// neither minimise nor maximise, the desktop's background, and the end of a window of ours that
+// another client destroyed.
 #pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/window_system.h"
 
 class QWindow;
 
@@ -13,5 +19,9 @@ void OfferNoMinimiseOrMaximise(QWindow* window);
 
 /// Makes the unmapped `window` the desktop's background (see WindowSystem::BeDesktopBackground).
 void BeDesktopBackground(QWindow* window);
+
+/// Tells `gone` once another client destroys `window`'s native window (see
+/// WindowSystem::WatchWindowGone).
+std::unique_ptr<Watch> WatchWindowGone(QWindow* window, std::function<void()> gone);
 
 }  // namespace platform::x11

@@ -107,6 +107,12 @@ void X11WindowSystem::BeDesktopBackground(QWindow* window) {
     if (Created(window)) x11::BeDesktopBackground(window);
 }
 
+std::unique_ptr<Watch> X11WindowSystem::WatchWindowGone(QWindow* window,
+                                                        std::function<void()> gone) {
+    if (!Created(window)) return nullptr;
+    return x11::WatchWindowGone(window, std::move(gone));
+}
+
 std::unique_ptr<Watch> X11WindowSystem::GrabInput(std::function<QWindow*()> receiver) {
     if (!receiver) return nullptr;
     return x11::GrabInput(std::move(receiver));
