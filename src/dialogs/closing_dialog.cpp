@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 
+#include "platform/closed_when_gone.h"
 #include "platform/unminimised.h"
 
 namespace dialogs {
@@ -10,6 +11,7 @@ ClosingDialog::ClosingDialog(platform::WindowSystem& windows, QWidget* parent,
                              Qt::WindowFlags flags)
     : QDialog(parent, flags) {
     platform::NeverMinimised(this, windows);
+    platform::ClosedWhenGone(this, windows);
 }
 
 void ClosingDialog::reject() { close(); }

@@ -14,7 +14,7 @@ namespace dialogs {
 /// A dialog that closes the ordinary way (close(), so that the application sees its last window
 /// close) on Esc, on the close box and on its own Cancel. Form_Unload runs on every close. It is
 /// never left minimised, nor offered to be minimised or maximised (it has no button for either),
-/// on `windows`, which must outlive it.
+/// and it closes once another program destroys its window, on `windows`, which must outlive it.
 class ClosingDialog : public QDialog {
     Q_OBJECT
   public:

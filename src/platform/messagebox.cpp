@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "platform/caption_frame.h"
+#include "platform/closed_when_gone.h"
 #include "platform/unminimised.h"
 #include "platform/window_system.h"
 
@@ -33,6 +34,7 @@ void ShowMessageBox(const QString& text, int style, const QString& title, QWidge
     QMessageBox box(IconFor(style), MessageBoxTitle(title), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     NeverMinimised(&box, windows);
+    ClosedWhenGone(&box, windows);
     onCover = onCover && overWindowManager;
     // Modal before it shows, as exec() cannot make a shown box modal. QMessageBox gives itself
     // its parent again here, which sets its window flags anew: the flags come after it.

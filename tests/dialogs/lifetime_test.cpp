@@ -1,6 +1,7 @@
 // When the program ends: in setup mode when its last window closes, also when that is the
 // password dialog left open after the setup dialog; never because the unlock prompt or the About
-// box closed. Each test runs the real event loop; a guard timer ends a loop that would hang.
+// box closed; also when another program destroys the setup dialog's window, which Qt does not
+// make again. Each test runs the real event loop; a guard timer ends a loop that would hang.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include "dialogs/cvconfig.h"
 #include "dialogs/cvinput.h"
 #include "dialogs/frmabout.h"
+#include "support/fake_window_system.h"
 #include "support/temp_windir.h"
 
 namespace {
@@ -84,6 +86,39 @@ TEST_F(ProgramEnd, UnlockPromptAndAboutBoxNeverEndTheProgramByClosing) {
     });
     EXPECT_EQ(code, 7);
     EXPECT_TRUE(ranAfterBothClosed);
+}
+
+// A dialog that the window manager manages closes once its window is destroyed; one outside its
+// reach (over the saver) is left to the saver's hold, which makes it again.
+TEST_F(ProgramEnd, SetupDialogWhoseWindowIsDestroyedClosesAndEndsTheLoop) {
+    test_support::FakeWindowSystem windows;
+    platform::Desktop desktop(windows);
+    dialogs::CVConfig cfg(s, desktop);
+    const int code = RunSteps({
+        [&] { cfg.show(); },
+        [&] { EXPECT_TRUE(windows.DestroyWindow(cfg.windowHandle())); },
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(cfg.isVisible());
+}
+
+TEST_F(ProgramEnd, UnlockPromptOverTheSaverIsNotClosedWhenItsWindowIsDestroyed) {
+    test_support::FakeWindowSystem windows;
+    platform::Desktop desktop(windows);
+    desktop.EnterSaverMode();
+    s.Password = dialog_test::Verifier("Abc1");
+    dialogs::CVInput prompt(s, desktop, [] {});
+    bool watched = true;
+    const int code = RunSteps({
+        [&] { prompt.ShowAndFocus(); },
+        [&] { watched = windows.DestroyWindow(prompt.windowHandle()); },
+        [&] {
+            EXPECT_TRUE(prompt.isVisible());
+            QCoreApplication::exit(7);
+        },
+    });
+    EXPECT_EQ(code, 7);
+    EXPECT_FALSE(watched);
 }
 
 }  // namespace

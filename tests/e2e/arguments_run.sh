@@ -4,7 +4,7 @@
 # -reverse, a typo) ends the program with status 2 and one line, before any window opens, so
 # that no typo locks the screen. --help, --version and bad values answer without a display.
 # --window shows the race in an ordinary window that closing ends, as does its destruction by
-# another program.
+# another program, which also closes the setup dialog.
 set -euo pipefail
 bin=$1
 [[ -n ${2:-} ]] || { echo "usage: arguments_run.sh CORVANTA CORVANTA-SHOT" >&2; exit 2; }
@@ -89,6 +89,17 @@ wait_for 10 has_window Setup || fail "/c: no setup dialog"
 kill -TERM "$CORVANTA_PID"
 wait_for 10 not_alive "$CORVANTA_PID" || fail "/c: SIGTERM did not end the setup dialog"
 CORVANTA_PID=
+
+# /c, its dialog's window destroyed by another program: the dialog closes, and the program ends.
+start_corvanta "$bin" /c
+wait_for 10 has_window Setup || fail "/c: no setup dialog"
+"$E2E_TOOLS/corvanta-xhostile" destroy "$(window_named Setup)" >/dev/null ||
+  fail "/c: corvanta-xhostile failed"
+wait_for 10 not_alive "$CORVANTA_PID" || fail "/c: the setup dialog went on without its window"
+status=0
+wait "$CORVANTA_PID" || status=$?
+CORVANTA_PID=
+((status == 0)) || fail "/c: exit status $status after its window was destroyed"
 
 # The options written on the command line are never stored.
 ini=$CORVANTA_WINDIR/CONTROL.INI

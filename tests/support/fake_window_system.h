@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWindow>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,15 @@ class FakeWindowSystem : public platform::QtWindowSystem {
     bool LoseGrab() {
         if (!handlers_.grabLost) return false;
         handlers_.grabLost();
+        return true;
+    }
+    /// Plays another program's destruction of our `window`'s native window. False when no one
+    /// watches it.
+    bool DestroyWindow(QWindow* window) {
+        const auto it = gone_.find(window);
+        if (it == gone_.end()) return false;
+        const std::function<void()> gone = it->second.second;
+        gone();
         return true;
     }
 
@@ -86,6 +96,12 @@ class FakeWindowSystem : public platform::QtWindowSystem {
         Note("GuardWindow", window);
         return std::make_unique<platform::Watch>();
     }
+    std::unique_ptr<platform::Watch> WatchWindowGone(QWindow* window,
+                                                     std::function<void()> gone) override {
+        if (!window) return nullptr;
+        gone_[window] = {++goneWatches_, std::move(gone)};
+        return std::make_unique<Forgets>(gone_, window, goneWatches_);
+    }
 
   private:
     // Its covers are recorded as its own; its end, as the session unlocked.
@@ -124,6 +140,25 @@ class FakeWindowSystem : public platform::QtWindowSystem {
         platform::TopLevelHandlers& handlers_;
     };
 
+    // The watch of a window's end, by the watch's number, and what it tells.
+    using GoneWatches = std::map<QWindow*, std::pair<int, std::function<void()>>>;
+
+    // Forgets its watch of one window's end once it goes (not a newer one of the same window).
+    class Forgets : public platform::Watch {
+      public:
+        Forgets(GoneWatches& gone, QWindow* window, int number)
+            : gone_(gone), window_(window), number_(number) {}
+        ~Forgets() override {
+            const auto it = gone_.find(window_);
+            if (it != gone_.end() && it->second.first == number_) gone_.erase(it);
+        }
+
+      private:
+        GoneWatches& gone_;
+        QWindow* window_;
+        int number_;
+    };
+
     std::string NameOf(QWindow* window) const {
         const auto it = names_.find(window);
         return it != names_.end() ? it->second : "?";
@@ -141,6 +176,8 @@ class FakeWindowSystem : public platform::QtWindowSystem {
     std::map<QWindow*, std::string> names_;
     std::vector<std::string> requests_;
     platform::TopLevelHandlers handlers_;
+    GoneWatches gone_;
+    int goneWatches_ = 0;
 };
 
 }  // namespace test_support
