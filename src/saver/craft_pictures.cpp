@@ -23,29 +23,34 @@ QImage Picture(const QString& resource) {
 }  // namespace
 
 CraftPictures::CraftPictures(platform::WindowSystem& windows)
-    : server_(windows.MakeServerPictures()) {
-    LoadBuiltInPictures();
-}
+    : server_(windows.MakeServerPictures()) {}
 
 CraftPictures::~CraftPictures() = default;
 
+// The pictures are decoded once; an icon file read at an earlier size replaced only the copy in
+// imgSail, which starts again from the built-in one.
 void CraftPictures::LoadBuiltInPictures() {
-    for (int heading = 0; heading < assets::kHeadingCount; ++heading) {
-        for (int yacht = 0; yacht < assets::kYachtCount; ++yacht) {
-            imgSail[heading][yacht] = Picture(assets::SailPicture(heading, yacht));
+    if (!made_) {
+        for (int heading = 0; heading < assets::kHeadingCount; ++heading) {
+            for (int yacht = 0; yacht < assets::kYachtCount; ++yacht) {
+                builtInSails_[heading][yacht] = Picture(assets::SailPicture(heading, yacht));
+            }
+        }
+        for (int k = 0; k < assets::kBoatFrameCount; ++k) {
+            imgBoat[k] = Picture(assets::BoatFrame(k));
         }
     }
-    for (int k = 0; k < assets::kBoatFrameCount; ++k) imgBoat[k] = Picture(assets::BoatFrame(k));
+    imgSail = builtInSails_;
 }
 
 bool CraftPictures::MakeSprites(int side, double ratio) {
     // The sprites' images are in device pixels, so their size is no test of the side: whether
     // they were made at all is.
     if (made_ && side == side_) return false;
-    side_ = side;
-    made_ = true;
     // An icon file read at the old size replaced a built-in picture: start from the sources.
     LoadBuiltInPictures();
+    side_ = side;
+    made_ = true;
     LoadSailIcons();
     for (int heading = 0; heading < assets::kHeadingCount; ++heading) {
         for (int yacht = 0; yacht < assets::kYachtCount; ++yacht) {

@@ -20,8 +20,8 @@ namespace saver {
 
 class CraftPictures {
   public:
-    /// Loads the built-in pictures; no sprite is made before MakeSprites. The sprites are kept in
-    /// the server of `windows` where it can hold them.
+    /// Reads nothing yet: the pictures are read, and the sprites made, by MakeSprites. The sprites
+    /// are kept in the server of `windows` where it can hold them.
     explicit CraftPictures(platform::WindowSystem& windows);
     ~CraftPictures();
     CraftPictures(const CraftPictures&) = delete;
@@ -36,13 +36,16 @@ class CraftPictures {
 
     /// Side of every sprite in logical pixels (race::kCraftSide before any was made).
     int Side() const { return side_; }
+    /// Whether MakeSprites has made the sprites at all.
+    bool Made() const { return made_; }
 
     /// The sprite of craft `craft` (race::kYacht0 to race::kMotorBoat) showing `picture`: for a
     /// yacht its heading, for a small craft its frame; held within the pictures there are.
     const Sprite* For(int craft, int picture) const;
 
-    // The picture stores. The sail sets by [heading][yacht]: imgSail[race::StbdClose] is
-    // imgStbdClose, then imgPortClose, imgStbdRun and imgPortRun, element = yacht.
+    // The picture stores, empty before MakeSprites. The sail sets by [heading][yacht]:
+    // imgSail[race::StbdClose] is imgStbdClose, then imgPortClose, imgStbdRun and imgPortRun,
+    // element = yacht.
     using SailSet = std::array<QImage, assets::kYachtCount>;
     std::array<SailSet, assets::kHeadingCount> imgSail;
     std::array<QImage, assets::kBoatFrameCount> imgBoat;
@@ -54,6 +57,8 @@ class CraftPictures {
 
     int side_ = race::kCraftSide;
     bool made_ = false;
+    // The built-in sail pictures, decoded once: each new size starts from these.
+    std::array<SailSet, assets::kHeadingCount> builtInSails_;
     // Sprites of the sail sets [heading][yacht] and of the boat frames, at the craft size.
     std::array<std::array<Sprite, assets::kYachtCount>, assets::kHeadingCount> sails_;
     std::array<Sprite, assets::kBoatFrameCount> boats_;

@@ -61,6 +61,12 @@ frmSaver::frmSaver(const RunPlan& plan, race::RandomSource& random, platform::De
     holder.onLocked = [this] { StartTimers(); };
     holder.onUnlockable = [this] { EndUnlockable(); };
     holder.onUncoverable = [this] { EndRun({.status = 1, .startAgainOnX11 = true}, false); };
+    // What the cover need not wait for: the window's icon, and the craft's pictures read and
+    // sent to the window server. Reading the first picture of any kind loads Qt's image plugins.
+    holder.onCovered = [this] {
+        SetIcon();
+        EnsureSprites();
+    };
     hostWindow.onGone = [this] { EndRun({}, false); };
     holder.onWindowGone = [this] { EndRun({}, false); };
     holder.onScreenSized = [this](QSize size) { FollowScreen(size); };
@@ -80,7 +86,6 @@ frmSaver::~frmSaver() {
 
 void frmSaver::BuildControls() {
     surface->setTitle(QStringLiteral("Corvanta"));
-    surface->setIcon(QIcon(QString::fromLatin1(assets::kWindowIcon)));
     surface->onKeyDown = [this] { Form_KeyDown(); };
     surface->onKeyEvent = [this](QKeyEvent* e) { return ForwardKey && ForwardKey(e); };
     surface->onMouseDown = [this] { Form_MouseDown(); };
@@ -123,7 +128,7 @@ void frmSaver::StopTimers() {
 void frmSaver::PrepareSaverMode() {
     // Every window of the run stands outside the window manager's reach, as a locker's do.
     desktop_.EnterSaverMode();
-    pictures.MakeSprites(CraftSideFor(plan_.scale), surface->devicePixelRatio());
+    // The window's icon and the craft's pictures wait for the cover to be on the screen.
     // A protected run draws nothing before it has the keyboard and the pointer.
     if (plan_.locked) StopTimers();
     holder.HoldScreens(plan_.locked);
@@ -133,6 +138,7 @@ void frmSaver::PrepareSaverMode() {
 bool frmSaver::PrepareHostMode(WId host, std::string& why) {
     // The host owns input, the cursor and the lock: no input of ours ends the run, and the plan
     // of a host's run is never locked.
+    SetIcon();
     if (!hostWindow.Hold(host, why)) return false;
     OnlyToLookAt();
     surface->onCloseRequest = nullptr;
@@ -140,6 +146,7 @@ bool frmSaver::PrepareHostMode(WId host, std::string& why) {
 }
 
 void frmSaver::PrepareWindowMode() {
+    SetIcon();
     OnlyToLookAt();
     pictures.MakeSprites(CraftSideFor(plan_.scale), surface->devicePixelRatio());
     holder.ShowInWindow();
@@ -272,8 +279,10 @@ void frmSaver::Timer3_Timer() {
 
 void frmSaver::ShowCraft(int i) {
     const race::CraftView view = race.Craft(i);
+    if (!drawing_ || !view.visible) return;
+    EnsureSprites();
     const int side = pictures.Side();
-    if (!drawing_ || !view.visible || side < 1) return;
+    if (side < 1) return;
     PictureWindow* image = Image2[i];
     const double ratio = image->devicePixelRatio();
     const QPoint at(platform::WindowCoordinate(InView(view.x), ratio),
@@ -290,6 +299,14 @@ void frmSaver::ShowCraft(int i) {
         Picture1->raise();
     }
     onScreen_[i] = onScreen;
+}
+
+void frmSaver::SetIcon() { surface->setIcon(QIcon(QString::fromLatin1(assets::kWindowIcon))); }
+
+void frmSaver::EnsureSprites() {
+    if (!pictures.Made()) {
+        pictures.MakeSprites(CraftSideFor(plan_.scale * view_), surface->devicePixelRatio());
+    }
 }
 
 void frmSaver::ShowShoutIfNew() {

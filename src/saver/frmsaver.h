@@ -134,6 +134,9 @@ class frmSaver : public QObject {
     /// of the screen, or smaller where that share would leave a craft in sight outside it.
     void FollowHost(QSize size);
     void ShowCraft(int i);
+    void SetIcon();
+    /// Makes the craft's sprites if none were made yet.
+    void EnsureSprites();
     void ShowShoutIfNew();
     void CursorSeenAt(QPoint global);
     platform::POINT CursorPos() const;

@@ -50,9 +50,15 @@ void ScreenHolder::HoldScreens(bool locked) {
     // any input ends it, and keeps trying.
     wantGrab_ = true;
     if (locked) {
-        surface_.onExposed = [this] { LockInput(); };
+        surface_.onExposed = [this] {
+            LockInput();
+            if (onCovered) onCovered();
+        };
     } else {
-        surface_.onExposed = [this] { grabbed_ = takeInput(); };
+        surface_.onExposed = [this] {
+            grabbed_ = takeInput();
+            if (onCovered) onCovered();
+        };
     }
     CoverOtherScreens();
     ShowFullScreen(surface_);

@@ -79,6 +79,9 @@ class ScreenHolder : public QObject {
     std::function<void()> onUnlockable;   ///< a locked run cannot have them
     std::function<void()> onUncoverable;  ///< a screen cannot be covered (Wayland)
     std::function<void()> onWindowGone;   ///< another program destroyed the look's window
+    /// The saver's window is on the screen and the grab was tried: the place for the work that
+    /// need not keep the cover waiting.
+    std::function<void()> onCovered;
     /// The saver's window over the screens has a new logical size (its monitor's mode or scale).
     std::function<void(QSize)> onScreenSized;
     /// Grabs keyboard and pointer; false if it cannot. Set to the window system's grab; tests

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <filesystem>
 #include <string>
 
 #include "platform/qt_window_system.h"
@@ -40,8 +41,12 @@ TEST(CraftPictures, IconFilesReplaceOnlyTheirOwnPicturesAndBrokenOnesAreSkipped)
     dir.write("this is no icon", "CORVA1.ICO");
     platform::QtWindowSystem windows;
     saver::CraftPictures pictures(windows);
-    const QImage builtInPort = pictures.imgSail[race::PortClose][0];
-    const QImage builtInStbd1 = pictures.imgSail[race::StbdClose][1];
+    EXPECT_TRUE(pictures.imgSail[race::StbdClose][0].isNull()) << "nothing is read before";
+    const auto builtIn = [](int heading, int yacht) {
+        return QImage(assets::SailPicture(heading, yacht)).convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage builtInPort = builtIn(race::PortClose, 0);
+    const QImage builtInStbd1 = builtIn(race::StbdClose, 1);
     pictures.MakeSprites(32, 1.0);
     EXPECT_EQ(pictures.imgSail[race::StbdClose][0].pixelColor(16, 16), QColor(255, 0, 255));
     EXPECT_EQ(pictures.imgSail[race::PortClose][0], builtInPort);
@@ -50,6 +55,11 @@ TEST(CraftPictures, IconFilesReplaceOnlyTheirOwnPicturesAndBrokenOnesAreSkipped)
     pictures.MakeSprites(64, 1.0);
     EXPECT_EQ(pictures.imgSail[race::StbdClose][0].size(), QSize(64, 64));
     EXPECT_EQ(pictures.imgSail[race::StbdClose][0].pixelColor(40, 40), QColor(255, 0, 255));
+    EXPECT_EQ(pictures.imgSail[race::PortClose][0], builtInPort);
+    // Without the icon file the built-in picture comes back at the next size.
+    std::filesystem::remove(dir.file("CORVA5.ICO"));
+    pictures.MakeSprites(16, 1.0);
+    EXPECT_EQ(pictures.imgSail[race::StbdClose][0], builtIn(race::StbdClose, 0));
 }
 
 }  // namespace

@@ -68,6 +68,22 @@ TEST_F(SaverWindowTest, QuitShowsAboutWithTheCursorHiddenThenRestoresItThenEnds)
     EXPECT_EQ(events.size(), 2u);
 }
 
+TEST_F(SaverWindowTest, TheCoverShowsBeforeTheCraftPicturesAndTheIconAreRead) {
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "protected" : "unprotected");
+        plan.locked = locked;
+        saver = std::make_unique<frmSaver>(plan, random, desktop);
+        saver->holder.takeInput = [] { return true; };
+        saver->PrepareSaverMode();
+        EXPECT_FALSE(saver->pictures.Made());
+        EXPECT_TRUE(saver->surface->icon().isNull());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(saver->surface.get()));
+        EXPECT_TRUE(saver->pictures.Made()) << "made once the cover is on the screen";
+        EXPECT_FALSE(saver->pictures.For(race::kYacht0, 0)->image.isNull());
+        EXPECT_FALSE(saver->surface->icon().isNull());
+    }
+}
+
 TEST_F(SaverWindowTest, ProtectedQuitOnlyShowsThePrompt) {
     plan.locked = true;
     saver->PrepareSaverMode();
@@ -291,9 +307,9 @@ TEST(SaverWindowSize, CraftSideFollowsScale) {
         saver.Timer1.stop();
         saver.Timer2.stop();
         saver.PrepareSaverMode();
-        EXPECT_EQ(saver.pictures.Side(), c.side);
         saver.Timer1_Timer();
         saver.Timer3_Timer();
+        EXPECT_EQ(saver.pictures.Side(), c.side);
         for (int i = 0; i < 4; ++i) {
             if (c.side == 0) {
                 EXPECT_FALSE(saver.Image2[i]->isVisible()) << "craft " << i;
