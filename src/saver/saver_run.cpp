@@ -31,6 +31,13 @@ SaverRun::SaverRun(const RunPlan& plan, const settings::Settings& settings,
     };
     window.ShowUnlockPrompt = [this] { ShowUnlockPrompt(); };
     window.ForwardKey = [this](QKeyEvent* event) { return KeyForOurDialog(event); };
+    // The default keys of a first start are written once the cover is on the screen.
+    if (settings_.FirstStart) {
+        window.holder.onCovered = [covered = std::move(window.holder.onCovered)] {
+            if (covered) covered();
+            settings::WriteDefaultSettings();
+        };
+    }
 }
 
 namespace {

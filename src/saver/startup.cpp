@@ -38,7 +38,13 @@ std::optional<RunPlan> StartUp(const CommandLine& line, platform::InstanceLock& 
                          qPrintable(lock.Why()));
             break;
     }
-    settings::LoadSettings(settings);
+    if (line.mode == Mode::Saver) {
+        // A first start of the saver writes its default keys once the cover is on the screen
+        // (SaverRun): a durable write can take longer than all the rest of the start-up.
+        settings::LoadSettingsReadOnly(settings);
+    } else {
+        settings::LoadSettings(settings);
+    }
     if (line.mode == Mode::Saver && settings.PasswordUnreadable) {
         // Run unprotected, as the file now says: a password that can never match would lock the
         // user out, and not starting would leave the screen as open. But not without a word.

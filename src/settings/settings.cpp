@@ -94,7 +94,8 @@ void Load(Settings& s, bool firstStartWrites) {
     s.Scale = LeadingNumber(ReadText("Scale", "1"));
     s.PWProtected = ReadInt("PWProtected", kMissing);
     s.PasswordUnreadable = false;
-    if (s.PWProtected == kMissing) {
+    s.FirstStart = s.PWProtected == kMissing;
+    if (s.FirstStart) {
         // A first start that cannot write goes on with the defaults; the file stays as it was.
         if (firstStartWrites) WriteDefaultSettings();
         s.PWProtected = 0;

@@ -29,6 +29,9 @@ struct Settings {
     /// Not stored: the last load found protection on and a Password that is no verifier (a hand
     /// edit, a damaged file), and so loaded protection off.
     bool PasswordUnreadable = false;
+    /// Not stored: the last load found no settings (no PWProtected key, or 9), a first start;
+    /// LoadSettings then wrote the default keys, LoadSettingsReadOnly did not.
+    bool FirstStart = false;
 };
 
 /// Loads all five settings from CONTROL.INI. A first start (no PWProtected key, or 9) writes the

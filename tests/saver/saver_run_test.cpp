@@ -87,6 +87,32 @@ TEST_F(SaverRunTest, UnprotectedRunEndsThroughTheAboutBoxWithTheCursorGivenBack)
     EXPECT_EQ(run.Prompt(), nullptr) << "an unprotected run never makes the prompt";
 }
 
+TEST(SaverRunFirstStart, WritesTheDefaultKeysOnceTheCoverIsOnTheScreen) {
+    for (const bool firstStart : {true, false}) {
+        SCOPED_TRACE(firstStart ? "a first start" : "stored settings");
+        TempWinDir dir;
+        if (!firstStart) dir.write("[Screen Saver:Corvanta]\nPWProtected=0\nScale=2\n");
+        const std::string before = firstStart ? std::string() : dir.read();
+        dialog_test::BoxRecorder rec;
+        settings::Settings s;
+        settings::LoadSettingsReadOnly(s);
+        saver::RunPlan plan;
+        race::Mt64Random random{11};
+        saver::SaverRun run{plan, s, random, rec.desktop};
+        run.window.holder.takeInput = [] { return true; };
+        run.window.PrepareSaverMode();
+        EXPECT_EQ(dir.exists(), !firstStart) << "nothing is written before the cover shows";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(run.window.surface.get()));
+        if (firstStart) {
+            settings::Settings stored;
+            settings::LoadSettingsReadOnly(stored);
+            EXPECT_FALSE(stored.FirstStart) << "the default keys are written";
+        } else {
+            EXPECT_EQ(dir.read(), before);
+        }
+    }
+}
+
 TEST_F(SaverRunTest, AKeyThatLandsOnTheSaverWindowClosesTheAboutBox) {
     bool closedByTheKey = false;
     const int status = Exec({[&] {

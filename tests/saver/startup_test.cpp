@@ -41,8 +41,10 @@ TEST(StartUp, ModeFollowsTheWholeArgumentText) {
             saver::StartUp(saver::ParseCommandLine(c.args), lock, s);
         ASSERT_TRUE(plan);
         EXPECT_EQ(plan->mode, c.mode);
-        EXPECT_TRUE(dir.exists())
-            << "settings are loaded in both modes, writing the first-start keys";
+        EXPECT_TRUE(s.FirstStart);
+        // The setup dialog writes the first-start keys at once, the saver once its cover is on
+        // the screen.
+        EXPECT_EQ(dir.exists(), c.mode == saver::Mode::Setup);
     }
 }
 
@@ -71,7 +73,9 @@ TEST(StartUp, ASecondCopyEndsAtOnceWithoutReadingSettings) {
         settings::Settings s;
         const std::optional<saver::RunPlan> plan = saver::StartUp(line, second, s);
         EXPECT_EQ(plan ? std::optional(plan->mode) : std::nullopt, c.mode);
-        EXPECT_EQ(dir.exists(), c.mode.has_value()) << "a second copy must not touch CONTROL.INI";
+        EXPECT_EQ(s.FirstStart, c.mode.has_value()) << "a second copy reads no settings";
+        // Nor does it write any; a saver writes its first start's keys once its cover shows.
+        EXPECT_EQ(dir.exists(), c.mode == saver::Mode::Setup);
     }
 }
 
@@ -91,7 +95,7 @@ TEST(StartUp, ALockThatCannotBeHadSaysWhyAndRunsAnyway) {
     EXPECT_NE(said.find("single-instance lock"), std::string::npos) << said;
     EXPECT_NE(said.find("writable by group or others"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_TRUE(dir.exists());
+    EXPECT_TRUE(s.FirstStart) << "the settings are read all the same";
 }
 
 TEST(StartUp, AProtectedRunWhosePasswordCannotBeReadSaysSoAndRunsUnprotected) {

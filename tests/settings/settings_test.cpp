@@ -41,6 +41,7 @@ Settings Loaded() {
 TEST(LoadSettings, FirstStartWritesExactlyTheFourDefaultKeysInOrder) {
     TempWinDir dir;
     const Settings s = Loaded();
+    EXPECT_TRUE(s.FirstStart);
     EXPECT_EQ(s.Scale, 1);
     EXPECT_EQ(s.PWProtected, 0);
     EXPECT_EQ(s.Password, "");
@@ -49,6 +50,7 @@ TEST(LoadSettings, FirstStartWritesExactlyTheFourDefaultKeysInOrder) {
     EXPECT_EQ(Lines(dir.read()),
               (std::vector<std::string>{"[Screen Saver:Corvanta]", "PWProtected=0",
                                         "Password=", "CheckMessage=0", "Message="}));
+    EXPECT_FALSE(Loaded().FirstStart) << "the next start reads the keys written";
 }
 
 TEST(LoadSettings, MissingOrNinePWProtectedResetsPasswordAndMessageButKeepsScale) {
