@@ -100,8 +100,8 @@ bool MakeBuffers(Floor& f, Buffers& b, int count, int width, int height, std::ui
         if (memory == MAP_FAILED) return false;
         b.pixels = static_cast<std::uint32_t*>(memory);
     }
-    wl_shm_pool* pool =
-        wl_shm_create_pool(f.shm, fd, static_cast<std::int32_t>(one * static_cast<std::size_t>(count)));
+    wl_shm_pool* pool = wl_shm_create_pool(
+        f.shm, fd, static_cast<std::int32_t>(one * static_cast<std::size_t>(count)));
     for (int i = 0; i < count; ++i) {
         b.buffer[i] = wl_shm_pool_create_buffer(pool, static_cast<std::int32_t>(one) * i, width,
                                                 height, stride, format);
@@ -171,9 +171,8 @@ int main() {
 
     // The cover: its size comes with the first configure, then its one buffer.
     wl_surface* cover = wl_compositor_create_surface(f.compositor);
-    f.layer = zwlr_layer_shell_v1_get_layer_surface(f.layers, cover, nullptr,
-                                                    ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
-                                                    "corvanta-floor");
+    f.layer = zwlr_layer_shell_v1_get_layer_surface(
+        f.layers, cover, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "corvanta-floor");
     zwlr_layer_surface_v1_add_listener(f.layer, &kLayer, &f);
     zwlr_layer_surface_v1_set_anchor(
         f.layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
@@ -213,15 +212,16 @@ int main() {
 
     // The shout box, on its own: each redraw shows with its own commit.
     Buffers shout;
-    if (!MakeBuffers(f, shout, 2, kShoutWidth, kShoutHeight, WL_SHM_FORMAT_ARGB8888, true)) return 1;
+    if (!MakeBuffers(f, shout, 2, kShoutWidth, kShoutHeight, WL_SHM_FORMAT_ARGB8888, true))
+        return 1;
     wl_surface* box = wl_compositor_create_surface(f.compositor);
     wl_subsurface* boxPlace = wl_subcompositor_get_subsurface(f.subcompositor, box, cover);
     wl_subsurface_set_position(boxPlace, 20, f.height - 40);
     wl_subsurface_set_desync(boxPlace);
     unsigned shouts = 0;
     auto redraw = [&] {
-        static const char* const kCalls[] = {"Starboard!", "Room at the mark!",
-                                             "Hold your course!", "Up, up!", "No room!"};
+        static const char* const kCalls[] = {"Starboard!", "Room at the mark!", "Hold your course!",
+                                             "Up, up!", "No room!"};
         const int i = shout.busy[0] ? 1 : 0;
         if (shout.busy[i]) return;  // the compositor still reads both: this shout waits
         char text[64];

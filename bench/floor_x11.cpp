@@ -62,8 +62,8 @@ Picture MakePicture(xcb_connection_t* c, const xcb_screen_t* screen, std::uint32
     return p;
 }
 
-xcb_window_t MakeWindow(xcb_connection_t* c, const xcb_screen_t* screen, xcb_window_t parent,
-                        int x, int y, int width, int height, std::uint32_t mask,
+xcb_window_t MakeWindow(xcb_connection_t* c, const xcb_screen_t* screen, xcb_window_t parent, int x,
+                        int y, int width, int height, std::uint32_t mask,
                         const std::uint32_t* values) {
     const xcb_window_t w = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, parent, static_cast<std::int16_t>(x),

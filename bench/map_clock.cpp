@@ -27,8 +27,7 @@ double Ms() {
 // Whether WINDOW covers the screen: its geometry, asked of the server.
 bool CoversScreen(xcb_connection_t* c, const xcb_screen_t* screen, xcb_window_t window) {
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    const bool covers = g && g->x <= 0 && g->y <= 0 &&
-                        g->x + g->width >= screen->width_in_pixels &&
+    const bool covers = g && g->x <= 0 && g->y <= 0 && g->x + g->width >= screen->width_in_pixels &&
                         g->y + g->height >= screen->height_in_pixels;
     std::free(g);
     return covers;
