@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The benchmark's floor clients show what bench/measure-saver measures them for: one row a run.
 #   floor_run.sh BENCH-FOLDER SHOT-TOOL ROW
-#   x11   the start-up clock sees the X11 floor map a full-screen window, and a second floor's
+#   x11   the start-up probe sees the X11 floor map a full-screen window, and a second floor's
 #         cover holds two craft and a shout box, and its craft move
 #   sway  the Wayland floor covers a headless sway's output in black
 # Skipped (status 77) where sway, grim or root is missing (sway).
@@ -15,9 +15,9 @@ source "$(dirname "$0")/sway-lib.sh"
 case $row in
   x11)
     e2e_setup 640x480x24
-    out=$("$bench/corvanta-map-clock" "$bench/corvanta-floor-x11") ||
-      fail "the clock saw no full-screen window of the floor"
-    [[ $out =~ ^[0-9]+\.[0-9]$ ]] || fail "the clock printed '$out', not milliseconds"
+    out=$("$bench/startup_probe" "$bench/corvanta-floor-x11") ||
+      fail "the probe saw no full-screen window of the floor"
+    [[ $out =~ ^[0-9]+\.[0-9]$ ]] || fail "the probe printed '$out', not milliseconds"
 
     "$bench/corvanta-floor-x11" &
     stop_at_exit $!
