@@ -181,6 +181,14 @@ class WindowSystem {
     /// QWindow::setPosition.
     virtual void MoveWindow(QWindow* window, QPoint at) = 0;
 
+    /// Opens a batch: the requests of the calls here that are sent without waiting (MoveWindow,
+    /// SetVisibleRect, ShowServerPicture, a pace's mark) are held back until the matching
+    /// EndBatch, which sends all of them at once. A tick that moves several windows then writes to
+    /// the server once. Batches nest: the outermost one's end sends. Without a server of its own,
+    /// nothing. RequestBatch opens one for a scope.
+    virtual void BeginBatch() = 0;
+    virtual void EndBatch() = 0;
+
     /// Gives `window` the shape of the rectangle `visible` (logical pixels, in the window) alone,
     /// with one request that is not waited for: what lies outside is neither seen nor takes
     /// input. For a window kept larger than what it shows, so that it need not be resized.
@@ -326,6 +334,18 @@ class WindowSystem {
     /// program: no background, and its shape is left as it is. Sent without waiting for the
     /// server.
     virtual void ShowServerPicture(QWindow* window, const ServerPicture& picture) = 0;
+};
+
+/// A batch of requests (WindowSystem::BeginBatch) for as long as the object lives.
+class RequestBatch {
+  public:
+    explicit RequestBatch(WindowSystem& windows) : windows_(windows) { windows_.BeginBatch(); }
+    ~RequestBatch() { windows_.EndBatch(); }
+    RequestBatch(const RequestBatch&) = delete;
+    RequestBatch& operator=(const RequestBatch&) = delete;
+
+  private:
+    WindowSystem& windows_;
 };
 
 /// What the program will show, which decides the window systems it can run on.

@@ -105,14 +105,21 @@ void frmSaver::BuildControls() {
 void frmSaver::ConnectTimers() {
     Timer1.setInterval(kRaceTickMs);
     Timer2.setInterval(kShoutTickMs);
-    connect(&Timer1, &QTimer::timeout, this, [this] {
-        // The race goes on at its pace; the drawing waits for a server that is behind.
-        drawing_ = pace_->Ready();
-        Timer1_Timer();
-        Timer3_Timer();
-        drawing_ = true;
+    connect(&Timer1, &QTimer::timeout, this, &frmSaver::RaceTicks);
+    connect(&Timer2, &QTimer::timeout, this, [this] {
+        const platform::RequestBatch batch(desktop_.Windows());
+        Timer2_Timer();
     });
-    connect(&Timer2, &QTimer::timeout, this, &frmSaver::Timer2_Timer);
+}
+
+void frmSaver::RaceTicks() {
+    // Every move of the tick goes to the server in one write.
+    const platform::RequestBatch batch(desktop_.Windows());
+    // The race goes on at its pace; the drawing waits for a server that is behind.
+    drawing_ = pace_->Ready();
+    Timer1_Timer();
+    Timer3_Timer();
+    drawing_ = true;
 }
 
 void frmSaver::StartTimers() {

@@ -71,6 +71,9 @@ class frmSaver : public QObject {
     void Form_MouseDown();
     void Form_MouseMove();
 
+    /// What Timer1 runs every 150 ms: the pace's check, then Timer1_Timer and Timer3_Timer, whose
+    /// requests to the window system go in one batch.
+    void RaceTicks();
     void Timer1_Timer();  ///< race tick, every 150 ms (Timer1)
     void Timer2_Timer();  ///< shout tick, every 2000 ms (Timer2)
     void Timer3_Timer();  ///< small-craft tick, every 150 ms: Timer1 runs it after the race tick

@@ -17,6 +17,7 @@
 
 #include "platform/desktop.h"
 #include "platform/qt_window_system.h"
+#include "support/fake_window_system.h"
 #include "support/temp_windir.h"
 
 namespace {
@@ -207,6 +208,35 @@ TEST_F(SaverWindowTest, KeysOnTheCraftAndTheShoutBoxAreTheSaverWindows) {
     EXPECT_EQ(events.front(), "about, count -1");
     QTest::keyClick(saver->Picture1, Qt::Key_B);
     EXPECT_EQ(offered.size(), 4u);
+}
+
+// Each tick moves the yachts with requests sent without waiting: they go to the server together,
+// in one write, at the end of the tick.
+TEST(RaceTicks, SendTheirRequestsInOneBatch) {
+    TempWinDir dir;
+    test_support::FakeWindowSystem windows;
+    platform::Desktop desktop{windows};
+    const saver::RunPlan plan;
+    race::Mt64Random random{7};
+    frmSaver saver(plan, random, desktop);
+    saver.Timer1.stop();
+    saver.Timer2.stop();
+    saver.PrepareSaverMode();
+    windows.Name(saver.Image2[race::kYacht0], "yacht0");
+    windows.Name(saver.Image2[race::kYacht1], "yacht1");
+    saver.RaceTicks();  // the craft windows are made
+    for (int tick = 0; tick < 3; ++tick) {
+        SCOPED_TRACE("tick " + std::to_string(tick));
+        windows.Clear();
+        saver.RaceTicks();
+        const std::vector<std::string>& sent = windows.Requests();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "SendBatch"), 1);
+        EXPECT_EQ(sent.back(), "SendBatch");
+        EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const std::string& r) {
+            return r.starts_with("MoveWindow yacht0 ");
+        }));
+    }
 }
 
 TEST_F(SaverWindowTest, TicksShowTheCraftAndTheShout) {

@@ -1,13 +1,15 @@
 // Craft windows and the shout box on a real X server (the test's own Xvfb): a sprite that the
 // server holds is shown without painting and without events for its moves, also in a native
 // window made anew, and a sprite without a server copy is painted again, with its events back; a
-// narrower shout keeps the box's window and shows only its own width of it.
+// narrower shout keeps the box's window and shows only its own width of it; the moves of a batch
+// reach the server together at its end.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <QImage>
 #include <QTest>
 #include <QWindow>
+#include <chrono>
 
 #include "platform/x11/server_pictures.h"
 #include "platform/x11/x11_window_system.h"
@@ -88,6 +90,48 @@ TEST_F(X11Water, ANarrowerShoutKeepsTheBoxWindowAndShowsOnlyItsWidth) {
     const std::vector<xcb_rectangle_t> shape = x11test::BoundingShape(box);
     ASSERT_EQ(shape.size(), 1u);
     EXPECT_EQ(QRect(shape[0].x, shape[0].y, shape[0].width, shape[0].height), QRect(0, 0, 30, 20));
+}
+
+// The window's place as the server has it, asked on a connection of the test's own: a question on
+// the application's connection would send what it holds first.
+QPoint PlaceSeenByOther(xcb_connection_t* other, QWindow& window) {
+    x11test::Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(
+            other, xcb_get_geometry(other, static_cast<xcb_window_t>(window.winId())), nullptr),
+        &std::free);
+    return geometry ? QPoint(geometry->x, geometry->y) : QPoint(-1, -1);
+}
+
+TEST_F(X11Water, TheMovesOfABatchReachTheServerTogetherAtItsOutermostEnd) {
+    QWindow craft(&water);
+    craft.setGeometry(10, 10, 4, 4);
+    craft.show();
+    ASSERT_EQ(x11test::Geometry(craft).topLeft(), QPoint(10, 10));  // a round trip: it is there
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    {
+        const platform::RequestBatch outer(windows);
+        {
+            const platform::RequestBatch inner(windows);
+            windows.MoveWindow(&craft, QPoint(20, 10));
+        }
+        windows.MoveWindow(&craft, QPoint(30, 10));
+        EXPECT_EQ(PlaceSeenByOther(other, craft), QPoint(10, 10)) << "held while a batch is open";
+    }
+    // Sent, not yet handled: the server takes its clients' requests in its own order.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    QPoint seen;
+    do {
+        seen = PlaceSeenByOther(other, craft);
+    } while (seen != QPoint(30, 10) && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(seen, QPoint(30, 10)) << "the outermost end sent both moves";
+    // Outside a batch a move goes at once.
+    windows.MoveWindow(&craft, QPoint(40, 10));
+    do {
+        seen = PlaceSeenByOther(other, craft);
+    } while (seen != QPoint(40, 10) && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(seen, QPoint(40, 10));
+    xcb_disconnect(other);
 }
 
 }  // namespace

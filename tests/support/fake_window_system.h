@@ -65,6 +65,11 @@ class FakeWindowSystem : public platform::QtWindowSystem {
         Note("MoveWindow", window, " " + std::to_string(at.x()) + "," + std::to_string(at.y()));
         QtWindowSystem::MoveWindow(window, at);
     }
+    /// A batch's requests go at its outermost end, recorded as "SendBatch".
+    void BeginBatch() override { ++batches_; }
+    void EndBatch() override {
+        if (--batches_ == 0) requests_.push_back("SendBatch");
+    }
     void MapAgain(QWindow* window) override { Note("MapAgain", window); }
     void PutBackOnDesktop(QWindow* window) override { Note("PutBackOnDesktop", window); }
     std::unique_ptr<platform::Watch> GrabInput(std::function<QWindow*()>) override {
@@ -175,6 +180,7 @@ class FakeWindowSystem : public platform::QtWindowSystem {
 
     std::map<QWindow*, std::string> names_;
     std::vector<std::string> requests_;
+    int batches_ = 0;
     platform::TopLevelHandlers handlers_;
     GoneWatches gone_;
     int goneWatches_ = 0;

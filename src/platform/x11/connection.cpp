@@ -15,6 +15,27 @@ xcb_connection_t* Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
+namespace {
+int batchDepth = 0;
+bool held = false;  // a Send came during the open batch
+}  // namespace
+
+void Send(xcb_connection_t* conn) {
+    if (batchDepth > 0) {
+        held = true;
+        return;
+    }
+    xcb_flush(conn);
+}
+
+void BeginBatch() { ++batchDepth; }
+
+void EndBatch() {
+    if (batchDepth == 0 || --batchDepth > 0 || !held) return;
+    held = false;
+    if (xcb_connection_t* conn = Connection()) xcb_flush(conn);
+}
+
 bool Active() { return Connection() != nullptr; }
 
 WId RootWindow() {

@@ -36,7 +36,7 @@ bool ServerPace::Ready() {
         ticksSinceMark_ = 0;
         sequence_ = xcb_get_input_focus(conn).sequence;
         pending_ = true;
-        xcb_flush(conn);
+        Send(conn);
     }
     return true;
 }

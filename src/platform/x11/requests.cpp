@@ -32,7 +32,7 @@ void ChangeEventMask(QWindow* window, std::uint32_t events, bool wanted) {
         wanted ? attrs->your_event_mask | events : attrs->your_event_mask & ~events;
     if (mask == attrs->your_event_mask) return;
     xcb_change_window_attributes(conn, id, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(conn);
+    Send(conn);
 }
 
 // The server takes device pixels.
@@ -51,7 +51,7 @@ void PaintBlackByServer(QWindow* window) {
     const std::uint32_t black = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->black_pixel;
     xcb_change_window_attributes(conn, id, XCB_CW_BACK_PIXEL, &black);
     xcb_clear_area(conn, 0, id, 0, 0, 0, 0);
-    xcb_flush(conn);
+    Send(conn);
 }
 
 void StopExposeEvents(QWindow* window) { ChangeEventMask(window, XCB_EVENT_MASK_EXPOSURE, false); }
@@ -83,7 +83,7 @@ void MapAgain(QWindow* window) {
     if (id == XCB_NONE) return;
     KeepOutOfWindowManagerReach(conn, id, window);
     xcb_map_window(conn, id);
-    xcb_flush(conn);
+    Send(conn);
 }
 
 void PutBackOnRoot(QWindow* window) {
@@ -101,7 +101,7 @@ void PutBackOnRoot(QWindow* window) {
     xcb_reparent_window(conn, id, root, static_cast<std::int16_t>(DevicePixels(window, at.x())),
                         static_cast<std::int16_t>(DevicePixels(window, at.y())));
     xcb_map_window(conn, id);
-    xcb_flush(conn);
+    Send(conn);
 }
 
 void MoveWindow(QWindow* window, QPoint at) {
@@ -112,7 +112,7 @@ void MoveWindow(QWindow* window, QPoint at) {
         static_cast<std::uint32_t>(static_cast<std::int32_t>(DevicePixels(window, at.x()))),
         static_cast<std::uint32_t>(static_cast<std::int32_t>(DevicePixels(window, at.y())))};
     xcb_configure_window(conn, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-    xcb_flush(conn);
+    Send(conn);
 }
 
 void SetVisibleRect(QWindow* window, QRect visible) {
@@ -129,7 +129,7 @@ void SetVisibleRect(QWindow* window, QRect visible) {
                                side(visible.width()), side(visible.height())};
     xcb_shape_rectangles(conn, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
                          id, 0, 0, 1, &rect);
-    xcb_flush(conn);
+    Send(conn);
 }
 
 }  // namespace platform::x11

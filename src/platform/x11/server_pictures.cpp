@@ -168,7 +168,7 @@ void ShowServerPicture(QWindow* window, const ServerPicture& picture) {
         // shows only where the window is next uncovered.
         xcb_clear_area(conn, 0, id, 0, 0, 0, 0);
     }
-    xcb_flush(conn);
+    Send(conn);
 }
 
 }  // namespace platform::x11

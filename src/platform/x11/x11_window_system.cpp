@@ -14,6 +14,7 @@
 #include "platform/x11/stacking.h"
 #include "platform/x11/watches.h"
 #include "platform/x11/window_roles.h"
+#include "platform/x11/xcb.h"
 
 namespace platform::x11 {
 
@@ -77,6 +78,10 @@ void X11WindowSystem::MoveWindow(QWindow* window, QPoint at) {
         window->setPosition(at);
     }
 }
+
+void X11WindowSystem::BeginBatch() { x11::BeginBatch(); }
+
+void X11WindowSystem::EndBatch() { x11::EndBatch(); }
 
 void X11WindowSystem::SetVisibleRect(QWindow* window, QRect visible) {
     if (Created(window)) x11::SetVisibleRect(window, visible);

@@ -39,6 +39,8 @@ class X11WindowSystem : public WindowSystem {
     void StopExposeEvents(QWindow* window) override;
     void QuietChildWindow(QWindow* window, bool quiet) override;
     void MoveWindow(QWindow* window, QPoint at) override;
+    void BeginBatch() override;
+    void EndBatch() override;
     void SetVisibleRect(QWindow* window, QRect visible) override;
     using WindowSystem::SetWindowShape;
     bool SetWindowShape(QWindow* window, const QImage& mask,

@@ -33,6 +33,15 @@ inline constexpr int kMaxPixmapSide = 32767;
 /// handling. One round trip for the lot.
 bool AllSucceeded(xcb_connection_t* conn, const std::vector<xcb_void_cookie_t>& sent);
 
+/// Sends the requests `conn` holds to the server now, or, while a batch is open (BeginBatch),
+/// at the batch's end: the calls of the back end that send without waiting end with this.
+void Send(xcb_connection_t* conn);
+/// Opens a batch on the application's connection: Send holds its requests back until the
+/// matching EndBatch, which writes all of them at once. Batches nest; the outermost one's end
+/// writes. A request that waits for its reply writes what is held anyway (xcb does).
+void BeginBatch();
+void EndBatch();
+
 /// The root window of the default screen.
 inline xcb_window_t DefaultRoot(xcb_connection_t* conn) {
     return xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
