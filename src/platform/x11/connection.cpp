@@ -11,8 +11,24 @@
 namespace platform::x11 {
 
 xcb_connection_t* Connection() {
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
+    // Asked of Qt once per application, which keeps its connection as long as it lives: Qt's
+    // look-up of its native interface costs more than a move of a window.
+    static const QCoreApplication* known = nullptr;
+    static xcb_connection_t* conn = nullptr;
+    if (QCoreApplication::instance() != known) {
+        known = QCoreApplication::instance();
+        auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        conn = x11 ? x11->connection() : nullptr;
+        // Qt closes the connection after the application object has said it goes; another
+        // application may later stand at the same address.
+        if (known) {
+            QObject::connect(known, &QObject::destroyed, [] {
+                known = nullptr;
+                conn = nullptr;
+            });
+        }
+    }
+    return conn;
 }
 
 namespace {
