@@ -92,9 +92,14 @@ class GuardConnection {
   private:
     void Drain() {
         bool sent = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(own_)) {
+        // The socket is read once, then what that brought is handled: a second read would find it
+        // empty, a system call before every wait for nothing. What arrives later is read before
+        // the next wait.
+        xcb_generic_event_t* event = xcb_poll_for_event(own_);
+        while (event) {
             sent |= Handle(event);
             std::free(event);
+            event = xcb_poll_for_queued_event(own_);
         }
         if (sent) xcb_flush(own_);
         if (xcb_connection_has_error(own_) && !saidBroken_) {
