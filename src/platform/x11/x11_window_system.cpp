@@ -44,7 +44,15 @@ bool X11WindowSystem::CanStart(std::string& why) {
     return true;
 }
 
-void X11WindowSystem::StartQt() { qputenv("QT_QPA_PLATFORM", "xcb"); }
+void X11WindowSystem::StartQt() {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    // Qt's buffers in shared memory cost a round trip to the server before each paint into one
+    // (the server may still be reading it), and every window that the program paints is small:
+    // the unlock prompt, the dialogs, the shout box (the saver's own window is painted by the
+    // server, the craft from pictures in it). Sent in the request stream, a paint needs no
+    // answer: the prompt's blinking caret no longer waits for the server twice a second.
+    if (qgetenv("QT_XCB_NO_MITSHM").isEmpty()) qputenv("QT_XCB_NO_MITSHM", "1");
+}
 
 bool X11WindowSystem::CanPaintScreens(std::string& why) { return x11::CanPaintScreens(why); }
 
