@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/wayland/connection.h"
@@ -61,7 +62,21 @@ void WaylandWindowSystem::EndBeforeTeardown(int status) {
 void WaylandWindowSystem::MoveWindow(QWindow* window, QPoint at) {
     if (!window) return;
     window->setPosition(at);
-    if (window->parent()) Commit(window->parent());
+    QWindow* parent = window->parent();
+    if (!parent) return;
+    if (batches_ == 0) {
+        Commit(parent);
+    } else if (std::find(toCommit_.begin(), toCommit_.end(), parent) == toCommit_.end()) {
+        toCommit_.emplace_back(parent);
+    }
+}
+
+void WaylandWindowSystem::EndBatch() {
+    if (batches_ == 0 || --batches_ > 0) return;
+    for (const QPointer<QWindow>& parent : toCommit_) {
+        if (parent) Commit(parent);
+    }
+    toCommit_.clear();
 }
 
 std::unique_ptr<Watch> WaylandWindowSystem::GrabInput(std::function<QWindow*()> receiver) {

@@ -5,6 +5,10 @@
 // cover for our windows over the saver.
 #pragma once
 
+#include <QPointer>
+#include <QWindow>
+#include <vector>
+
 #include "platform/qt_window_system.h"
 
 namespace platform::wayland {
@@ -31,12 +35,20 @@ class WaylandWindowSystem : public QtWindowSystem {
     /// Qt's move, then a commit of the parent: a child window's new place shows when its
     /// parent's surface is committed.
     void MoveWindow(QWindow* window, QPoint at) override;
+    /// Within a batch each parent is committed once, at the batch's end, for all its children's
+    /// moves.
+    void BeginBatch() override { ++batches_; }
+    void EndBatch() override;
     /// The compositor's input inhibitor where it offers one; the cover has the keyboard already.
     std::unique_ptr<Watch> GrabInput(std::function<QWindow*()> receiver) override;
     std::unique_ptr<Watch> CoverScreen(QWindow* window) override;
     bool ScreenIsConnected(QScreen* screen) override;
     std::unique_ptr<SessionLock> LockSession() override;
     void HoldOver(QWindow* cover, QWindow* window) override;
+
+  private:
+    int batches_ = 0;
+    std::vector<QPointer<QWindow>> toCommit_;  ///< parents whose children moved in the batch
 };
 
 }  // namespace platform::wayland
