@@ -31,11 +31,14 @@ SaverRun::SaverRun(const RunPlan& plan, const settings::Settings& settings,
     };
     window.ShowUnlockPrompt = [this] { ShowUnlockPrompt(); };
     window.ForwardKey = [this](QKeyEvent* event) { return KeyForOurDialog(event); };
-    // The default keys of a first start are written once the cover is on the screen.
+    // The default keys of a first start are written once the cover is on the screen, by a load
+    // that writes them only if the file still has none: a setup dialog open beside the run may
+    // have saved the user's settings since the run read it.
     if (settings_.FirstStart) {
         window.holder.onCovered = [covered = std::move(window.holder.onCovered)] {
             if (covered) covered();
-            settings::WriteDefaultSettings();
+            settings::Settings now;
+            settings::LoadSettings(now);
         };
     }
 }

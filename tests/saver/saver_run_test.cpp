@@ -113,6 +113,24 @@ TEST(SaverRunFirstStart, WritesTheDefaultKeysOnceTheCoverIsOnTheScreen) {
     }
 }
 
+// A setup dialog open beside a first run may save the user's settings after the run read the
+// file and before its cover shows: the run's default keys must not replace them.
+TEST(SaverRunFirstStart, KeepsWhatWasSavedBeforeTheCoverShows) {
+    TempWinDir dir;
+    dialog_test::BoxRecorder rec;
+    settings::Settings s;
+    settings::LoadSettingsReadOnly(s);
+    saver::RunPlan plan;
+    race::Mt64Random random{11};
+    saver::SaverRun run{plan, s, random, rec.desktop};
+    run.window.holder.takeInput = [] { return true; };
+    run.window.PrepareSaverMode();
+    dir.write("[Screen Saver:Corvanta]\nPWProtected=0\nCheckMessage=1\nMessage=Ahoy\n");
+    const std::string saved = dir.read();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(run.window.surface.get()));
+    EXPECT_EQ(dir.read(), saved);
+}
+
 TEST_F(SaverRunTest, AKeyThatLandsOnTheSaverWindowClosesTheAboutBox) {
     bool closedByTheKey = false;
     const int status = Exec({[&] {
