@@ -12,28 +12,27 @@
 
 namespace platform::x11 {
 
-namespace {
-
-// The window's X id, or 0 when it has no native window yet (or there is no X connection).
 xcb_window_t NativeId(xcb_connection_t* conn, QWindow* window) {
     if (!conn || !window || !window->handle()) return XCB_NONE;
     return static_cast<xcb_window_t>(window->winId());
 }
 
-// Takes `events` out of the events that the program asks for on `window`, or puts them back.
-void ChangeEventMask(QWindow* window, std::uint32_t events, bool wanted) {
+bool ChangeEventMask(QWindow* window, std::uint32_t events, bool wanted) {
     xcb_connection_t* conn = Connection();
     const xcb_window_t id = NativeId(conn, window);
-    if (id == XCB_NONE) return;
+    if (id == XCB_NONE) return false;
     Reply<xcb_get_window_attributes_reply_t> attrs(
         xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, id), nullptr));
-    if (!attrs) return;
+    if (!attrs) return false;
     const std::uint32_t mask =
         wanted ? attrs->your_event_mask | events : attrs->your_event_mask & ~events;
-    if (mask == attrs->your_event_mask) return;
+    if (mask == attrs->your_event_mask) return true;
     xcb_change_window_attributes(conn, id, XCB_CW_EVENT_MASK, &mask);
     Send(conn);
+    return true;
 }
+
+namespace {
 
 // The server takes device pixels.
 int DevicePixels(QWindow* window, int v) {

@@ -5,11 +5,15 @@
 
 #include <QPoint>
 #include <QRect>
+#include <cstdint>
 
 class QWindow;
 
 namespace platform::x11 {
 
+/// Takes `events` out of the events that the program asks for on `window`, or puts them back;
+/// false when `window` has no native window or the server knows it no more.
+bool ChangeEventMask(QWindow* window, std::uint32_t events, bool wanted);
 /// The server paints `window`'s background black (see WindowSystem::PaintBlackByServer).
 void PaintBlackByServer(QWindow* window);
 /// No more Expose events for `window` (see WindowSystem::StopExposeEvents).

@@ -12,17 +12,12 @@
 #include <utility>
 
 #include "platform/x11/event_watch.h"
+#include "platform/x11/requests.h"
 #include "platform/x11/xcb.h"
 
 namespace platform::x11 {
 
 namespace {
-
-// The window's X id, or XCB_NONE when it has no native window yet (or there is no X connection).
-xcb_window_t NativeId(xcb_connection_t* conn, QWindow* window) {
-    if (!conn || !window || !window->handle()) return XCB_NONE;
-    return static_cast<xcb_window_t>(window->winId());
-}
 
 xcb_atom_t Atom(xcb_connection_t* conn, std::string_view name) {
     Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
@@ -125,14 +120,7 @@ std::unique_ptr<Watch> WatchWindowGone(QWindow* window, std::function<void()> go
     const xcb_window_t id = NativeId(conn, window);
     if (id == XCB_NONE) return nullptr;
     // The window's own structure events tell of its end: asked for beside what Qt asked for.
-    Reply<xcb_get_window_attributes_reply_t> attrs(
-        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, id), nullptr));
-    if (!attrs) return nullptr;
-    if (!(attrs->your_event_mask & XCB_EVENT_MASK_STRUCTURE_NOTIFY)) {
-        const std::uint32_t mask = attrs->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(conn, id, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(conn);
-    }
+    if (!ChangeEventMask(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, true)) return nullptr;
     return std::make_unique<GoneWatch>(window, id, std::move(gone));
 }
 

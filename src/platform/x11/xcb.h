@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class QWindow;
+
 namespace platform::x11 {
 
 /// The application's own connection to the X server; null without an application or off X11.
@@ -41,6 +43,9 @@ void Send(xcb_connection_t* conn);
 /// writes. A request that waits for its reply writes what is held anyway (xcb does).
 void BeginBatch();
 void EndBatch();
+
+/// The X id of `window`, or XCB_NONE when it has no native window yet (or `conn` is null).
+xcb_window_t NativeId(xcb_connection_t* conn, QWindow* window);
 
 /// The root window of the default screen.
 inline xcb_window_t DefaultRoot(xcb_connection_t* conn) {
